@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Picture.h"
+
+class QPrinter;
+
+namespace platform {
+
+// Paper and printer settings for one print, starting from the desktop's defaults.
+class PrinterSetup {
+ public:
+  PrinterSetup();
+  ~PrinterSetup();
+  // The modal page-setup dialog. True when the user confirms.
+  bool PageSetupDialog();
+  QPrinter& Printer();
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+};
+
+// The modal print dialog. On confirm, the drawing surface of one page, in points
+// (1/72 inch) from the page's printable top-left corner; the page is sent to the printer
+// when the last copy of the Graphics is dropped. A null Graphics when cancelled.
+Graphics OpenPrinterDialog(PrinterSetup& setup);
+
+}  // namespace platform
