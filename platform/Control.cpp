@@ -1,0 +1,7 @@
+#include "platform/Control.h"
+
+namespace platform {
+
+Control::~Control() = default;
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Set-up, build, run and test on Debian 12, as root (or with sudo rights for apt-get).
+#   bash tools/dev.sh run    install what is missing, build, start Tintamar
+#   bash tools/dev.sh test   install what is missing, build, run every test (plain, then ASan+UBSan)
+#   bash tools/dev.sh bench  install what is missing, build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+verb=${1:-}
+case "$verb" in run|test|bench) ;; *) echo "usage: bash tools/dev.sh run|test|bench" >&2; exit 2 ;; esac
+
+build_pkgs=(build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev qt6-qpa-plugins
+  libsdl2-dev libfluidsynth-dev libespeak-ng-dev espeak-ng-data timgm6mb-soundfont
+  fonts-dejavu-core)
+test_pkgs=(libgtest-dev libgmock-dev xvfb xauth xdotool openbox imagemagick poppler-utils sox
+  x11-utils python3 python3-numpy clang libclang-rt-14-dev valgrind)
+bench_pkgs=(libbenchmark-dev libopencv-dev)
+
+pkgs=("${build_pkgs[@]}")
+[ "$verb" = test ] && pkgs+=("${test_pkgs[@]}")
+[ "$verb" = bench ] && pkgs+=("${bench_pkgs[@]}")
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+configure() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "$verb" in
+  run)
+    configure build -DTINTAMAR_TESTS=OFF
+    exec build/Tintamar.app/Contents/Linux/tintamar
+    ;;
+  test)
+    configure build
+    (cd build && ctest -j "$jobs" --output-on-failure)
+    # The same suite under AddressSanitizer (with LeakSanitizer) and UBSan.
+    configure build-asan -DTINTAMAR_SANITIZE=ON
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+       LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp \
+       ctest -j "$jobs" --output-on-failure -LE soak)
+    ;;
+  bench)
+    configure build-bench -DTINTAMAR_TESTS=OFF -DTINTAMAR_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+    build-bench/bench/tintamar_bench
+    ;;
+esac
