@@ -22,7 +22,7 @@ class PrinterSetup {
 };
 
 // The modal print dialog. On confirm, the drawing surface of one page, in points
-// (1/72 inch) from the page's printable top-left corner; the page is sent to the printer
+// (1/72 inch) from the paper's top-left corner; the page is sent to the printer
 // when the last copy of the Graphics is dropped. A null Graphics when cancelled.
 Graphics OpenPrinterDialog(PrinterSetup& setup);
 

@@ -69,7 +69,7 @@ class Window {
   virtual void Event_Activate() {}
   // A key press while the window is active; `key` is the typed text ("d", "D", ...), or
   // empty for keys that type nothing. True when consumed.
-  virtual bool Event_KeyDown(const std::string& key) { return false; }
+  virtual bool Event_KeyDown(const std::string& /*key*/) { return false; }
   // Before one of the window's menus opens, and before a menu shortcut is dispatched.
   virtual void Event_EnableMenuItems() {}
 
