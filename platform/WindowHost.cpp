@@ -191,8 +191,26 @@ bool WindowHost::pressDialogButton(QKeyEvent* e) {
   return false;
 }
 
+static bool IsModifierKey(int key) {
+  switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void WindowHost::keyPressEvent(QKeyEvent* e) {
-  if (!attached_ || owner_.IsClosed()) return QMainWindow::keyPressEvent(e);
+  // A modifier alone is not a key press of its own.
+  if (!attached_ || owner_.IsClosed() || IsModifierKey(e->key()))
+    return QMainWindow::keyPressEvent(e);
   // A shortcut of a disabled item arrives here as a plain key: its menus are prepared
   // first, and they may enable it.
   MenuBar* bar = owner_.MenuBar();
