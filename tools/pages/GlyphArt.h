@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "Layer.h"
+
+namespace pagetool {
+
+// Where and how one OpenMoji glyph goes on a page. The glyph's 72 x 72 box is drawn `size`
+// pixels wide, centred on (cx, cy), then turned by `rotate` degrees.
+struct GlyphPlacement {
+  QString hex;
+  double cx = 400, cy = 300, size = 300;
+  double rotate = 0;
+  bool mirror = false;
+  bool flip = false;
+  double lineWidth = 6;  // main outline, in page pixels
+  bool fillsOnly =
+      false;             // ignore the glyph's own line art (its outline is offset from its colour)
+  bool oneArea = true;   // colours count as one area: the outline and the glyph's own lines only
+  double dropNear = 12;  // colour boundaries this close to a stroke are left out
+};
+
+// Closed line art of one glyph from the colour SVG: the colour areas become flat areas whose
+// boundaries are drawn as lines, the glyph's own strokes are drawn on top, boundaries that would
+// double a stroke are left out unless leaving them out lets an area leak.
+// Returns false (and says why in `error`) when the SVG cannot be read.
+bool renderGlyph(const QString& openmojiDir, const GlyphPlacement& g, Layer& out, QString& error);
+
+}  // namespace pagetool

@@ -1,0 +1,114 @@
+#include "PageComposer.h"
+
+#include <algorithm>
+#include <map>
+
+#include "GlyphArt.h"
+#include "Scenery.h"
+
+namespace pagetool {
+
+namespace {
+
+constexpr int kSmallestArea = 150;
+constexpr int kThinnest2 = 9;  // a 6 px circle must fit: some pixel 3 px from any black
+
+// Two white pixels that touch only at a corner would let an 8-way fill through a black
+// diagonal; blacken one of them. Returns whether anything changed.
+bool closeDiagonals(Page& page) {
+  bool changed = false;
+  for (int y = 0; y + 1 < page.h; ++y)
+    for (int x = 0; x + 1 < page.w; ++x) {
+      const uint8_t a = page.at(x, y), b = page.at(x + 1, y), c = page.at(x, y + 1),
+                    d = page.at(x + 1, y + 1);
+      if (!a && !d && b && c) {
+        page.at(x + 1, y + 1) = 1;
+        changed = true;
+      } else if (!b && !c && a && d) {
+        page.at(x, y + 1) = 1;
+        changed = true;
+      }
+    }
+  return changed;
+}
+
+int blackenSmall(Page& page) {
+  int n = 0;
+  const Labels comp = label(page, 0, false, &n);
+  const Grid<int32_t> depth = squaredDistance(page);
+  std::vector<int> area(n, 0), deepest(n, 0);
+  for (size_t i = 0; i < comp.px.size(); ++i) {
+    if (comp.px[i] < 0) continue;
+    ++area[comp.px[i]];
+    deepest[comp.px[i]] = std::max(deepest[comp.px[i]], depth.px[i]);
+  }
+  int blackened = 0;
+  std::vector<char> fill(n, 0);
+  for (int c = 0; c < n; ++c)
+    if (area[c] < kSmallestArea || deepest[c] < kThinnest2) fill[c] = 1, ++blackened;
+  for (size_t i = 0; i < comp.px.size(); ++i)
+    if (comp.px[i] >= 0 && fill[comp.px[i]]) page.px[i] = 1;
+  return blackened;
+}
+
+}  // namespace
+
+bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Page& page,
+                 PageFigures& figures, QString& error) {
+  page = Page(kPageWidth, kPageHeight, 0);
+  // Which item each pixel shows, 0 for the open page: a white region holding pixels of two
+  // items is a fill escaping from one into the other.
+  Grid<int32_t> source(kPageWidth, kPageHeight, 0);
+  figures = {};
+  int layerNo = 0;
+  for (const Item& item : items) {
+    ++layerNo;
+    Layer layer;
+    if (item.isGlyph) {
+      if (!renderGlyph(openmojiDir, item.glyph, layer, error)) return false;
+      figures.unresolved += layer.unresolvedLeaks;
+    } else {
+      renderShape(item.shape, layer);
+    }
+    for (size_t i = 0; i < page.px.size(); ++i) {
+      if (!layer.cover.px[i]) continue;
+      page.px[i] = layer.black.px[i];
+      if (layer.area.px[i]) source.px[i] = layerNo;
+    }
+  }
+
+  for (int pass = 0; pass < 10; ++pass) {
+    bool changed = closeDiagonals(page);
+    const int small = blackenSmall(page);
+    figures.blackened += small;
+    if (!changed && !small) break;
+  }
+
+  int n = 0;
+  const Labels comp = label(page, 0, false, &n);
+  const Grid<int32_t> depth = squaredDistance(page);
+  std::vector<int> area(n, 0);
+  std::vector<std::map<int, int>> shown(n);
+  int black = 0;
+  for (size_t i = 0; i < comp.px.size(); ++i) {
+    if (comp.px[i] < 0) {
+      ++black;
+      continue;
+    }
+    ++area[comp.px[i]];
+    // A glyph's colour may run a little past its outline (boundaries that close to a stroke are
+    // left out): count only pixels farther from any line than that.
+    if (depth.px[i] > 144) ++shown[comp.px[i]][source.px[i]];
+  }
+  figures.regions = n;
+  figures.smallestRegion = n ? *std::min_element(area.begin(), area.end()) : 0;
+  for (int c = 0; c < n; ++c) {
+    int total = 0, most = 0;
+    for (auto [s, count] : shown[c]) total += count, most = std::max(most, count);
+    figures.largestLeak = std::max(figures.largestLeak, total - most);
+  }
+  figures.blackShare = double(black) / double(page.px.size());
+  return true;
+}
+
+}  // namespace pagetool

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "PageSource.h"
+#include "Raster.h"
+
+namespace pagetool {
+
+// What a parent would want to know about a finished page.
+struct PageFigures {
+  int regions = 0;         // white areas a click can fill
+  int smallestRegion = 0;  // pixels
+  int largestLeak = 0;     // pixels of a white area that belong to another item or the open page
+  int unresolved = 0;      // glyph areas the recipe could not close
+  double blackShare = 0;   // of the whole page
+  int blackened = 0;       // small or thin areas painted black
+};
+
+// Renders the items back to front into a finished page: diagonal-only gaps closed, areas too
+// small or too thin to colour painted black.
+bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Page& page,
+                 PageFigures& figures, QString& error);
+
+}  // namespace pagetool

@@ -1,0 +1,103 @@
+#include "PageSource.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <map>
+
+namespace pagetool {
+
+namespace {
+
+// How many numbers each shape takes; -1 = an even count of at least 4 (a list of points).
+const std::map<QString, int> kShapeArity = {
+    {"ground", 1}, {"wave", 3},    {"line", 4},   {"polyline", -1}, {"poly", -1},
+    {"circle", 3}, {"ellipse", 4}, {"rect", 4},   {"cloud", 4},     {"sun", 3},
+    {"hill", 4},   {"star", 3},    {"zigzag", 6}, {"rrect", 5},
+};
+
+}  // namespace
+
+bool readPageSource(const QString& path, std::vector<Item>& items, QString& error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    error = "cannot read " + path;
+    return false;
+  }
+  int lineNo = 0;
+  while (!f.atEnd()) {
+    ++lineNo;
+    QString line = QString::fromUtf8(f.readLine());
+    const int hash = line.indexOf('#');
+    if (hash >= 0) line.truncate(hash);
+    const QStringList t = line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    if (t.isEmpty()) continue;
+    const auto fail = [&](const QString& why) {
+      error = QString("%1:%2: %3").arg(path).arg(lineNo).arg(why);
+      return false;
+    };
+
+    std::vector<double> nums;
+    std::map<QString, QString> opts;
+    int first = t[0] == "glyph" ? 2 : 1;
+    if (t[0] == "glyph" && t.size() < 2) return fail("glyph needs a code");
+    for (int i = first; i < t.size(); ++i) {
+      bool ok = false;
+      const double v = t[i].toDouble(&ok);
+      if (ok) {
+        nums.push_back(v);
+        continue;
+      }
+      const int eq = t[i].indexOf('=');
+      if (eq > 0)
+        opts[t[i].left(eq)] = t[i].mid(eq + 1);
+      else
+        opts[t[i]] = "";
+    }
+    const auto number = [&](const QString& key, double fallback) {
+      auto it = opts.find(key);
+      return it == opts.end() ? fallback : it->second.toDouble();
+    };
+
+    Item item;
+    if (t[0] == "glyph") {
+      if (nums.size() != 3) return fail("glyph takes cx cy size");
+      item.isGlyph = true;
+      GlyphPlacement& g = item.glyph;
+      g.hex = t[1].toUpper();
+      g.cx = nums[0];
+      g.cy = nums[1];
+      g.size = nums[2];
+      g.mirror = opts.count("mirror");
+      g.flip = opts.count("flip");
+      g.fillsOnly = opts.count("fills");
+      g.oneArea = !opts.count("colours");
+      g.rotate = number("rot", 0);
+      g.lineWidth = number("w", 6);
+      g.dropNear = number("near", 12);
+      for (auto& [k, v] : opts)
+        if (k != "mirror" && k != "flip" && k != "fills" && k != "colours" && k != "rot" &&
+            k != "w" && k != "near")
+          return fail("unknown option " + k);
+    } else {
+      auto arity = kShapeArity.find(t[0]);
+      if (arity == kShapeArity.end()) return fail("unknown shape " + t[0]);
+      if (arity->second >= 0 ? int(nums.size()) != arity->second
+                             : (nums.size() < 4 || nums.size() % 2))
+        return fail("wrong number of values for " + t[0]);
+      Shape& s = item.shape;
+      s.kind = t[0];
+      s.n = nums;
+      s.width = number("w", 6);
+      s.fill = !opts.count("nofill");
+      s.black = opts.count("black");
+      s.rotate = number("rot", 0);
+      for (auto& [k, v] : opts)
+        if (k != "w" && k != "nofill" && k != "black" && k != "rot")
+          return fail("unknown option " + k);
+    }
+    items.push_back(item);
+  }
+  return true;
+}
+
+}  // namespace pagetool
