@@ -1,0 +1,75 @@
+#include "platform/PictureFiles.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/PictReader.h"
+
+namespace platform {
+
+namespace {
+
+// No picture the program ships comes near this; a bigger file is not read at all.
+constexpr std::streamoff kMaxFileBytes = std::streamoff(64) << 20;
+// Qt's reader refuses images that would need more than this (in MiB) once decoded.
+constexpr int kMaxDecodedMiB = 256;
+
+bool IsPictExtension(std::string_view extension) {
+  constexpr std::string_view kPict = ".pict";
+  return extension.size() == kPict.size() &&
+         std::equal(extension.begin(), extension.end(), kPict.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  if (size < 0 || size > kMaxFileBytes) return false;
+  file.seekg(0, std::ios::beg);
+  bytes.resize(size_t(size));
+  if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+  return true;
+}
+
+}  // namespace
+
+PicturePtr DecodePictureBytes(const uint8_t* data, size_t size, std::string_view extension) {
+  if (!data || size == 0) return nullptr;
+  if (IsPictExtension(extension)) {
+    std::optional<DecodedImage> decoded = ReadPict(data, size);
+    if (!decoded) return nullptr;
+    // The reader's pixels are already 0xffRRGGBB rows; the view borrows them, the copy owns.
+    const QImage view(reinterpret_cast<const uchar*>(decoded->pixels.data()), decoded->width,
+                      decoded->height, qsizetype(decoded->width) * 4, QImage::Format_RGB32);
+    return Picture::FromImage(view.copy());
+  }
+  const QByteArray bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
+  QImageReader reader(&buffer);
+  reader.setAllocationLimit(kMaxDecodedMiB);
+  QImage image;
+  if (!reader.read(&image) || image.isNull()) return nullptr;
+  return Picture::FromImage(image);
+}
+
+PicturePtr FolderItem::OpenAsPicture() const {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path_, bytes)) return nullptr;
+  return DecodePictureBytes(bytes.data(), bytes.size(), path_.extension().string());
+}
+
+}  // namespace platform
