@@ -1,6 +1,5 @@
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QStringDecoder>
 #include <QWidget>
 #include <cassert>
@@ -81,10 +80,9 @@ void InstallMouseBridge(RectControl& control) {
 
 RectControl::RectControl() = default;
 
+// Null already when the content area went first (see SetWidget).
 RectControl::~RectControl() {
-  // The content area owns the widget; it may already be gone when the window is torn
-  // down from the top.
-  delete QPointer<QWidget>(widget_).data();
+  delete widget_;
 }
 
 QWidget* RectControl::Widget() const {
@@ -96,6 +94,7 @@ void RectControl::SetWidget(QWidget* widget) {
   QWidget* content = Window().ContentWidget();
   widget->setParent(content);
   widget_ = widget;
+  QObject::connect(widget, &QObject::destroyed, [this] { widget_ = nullptr; });
   widget_->raise();  // later controls lie above earlier ones
   widget_->show();
   InstallMouseBridge(*this);

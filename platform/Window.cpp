@@ -63,10 +63,10 @@ void MenuBarChanged(MenuBar* bar) {
 }
 
 void ForgetMenuBar(MenuItem* bar) {
-  for (Window* w : R().all)
-    if (static_cast<MenuItem*>(w->MenuBar()) == bar) w->SetMenuBar(nullptr);
   if (Application* app = TheApplication())
     if (static_cast<MenuItem*>(app->MenuBar()) == bar) app->SetMenuBar(nullptr);
+  for (Window* w : R().all)
+    if (static_cast<MenuItem*>(w->MenuBar()) == bar) w->SetMenuBar(nullptr);
 }
 
 void DestroyWindows() {

@@ -1,0 +1,184 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <climits>
+#include <cstdio>
+#include <set>
+
+#include "platform/Application.h"
+#include "platform/Menu.h"
+#include "platform/System.h"
+#include "platform/Testing.h"
+#include "tests/platform/UiTestSupport.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using ui_test::Log;
+
+// Receives what ShowURL hands to the desktop.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+namespace {
+
+void QuitWithCleanup() {
+  platform::SetQuitCleanup([] { std::fprintf(stderr, "cleanup ran\n"); });
+  platform::Quit(0);
+  std::fprintf(stderr, "after quit\n");
+}
+
+TEST(Quit, EndsTheProcessWithTheStatusAfterTheCleanup) {
+  EXPECT_EXIT(QuitWithCleanup(), testing::ExitedWithCode(0),
+              AllOf(HasSubstr("cleanup ran"), Not(HasSubstr("after quit"))));
+  EXPECT_EXIT(platform::Quit(3), testing::ExitedWithCode(3), "");
+}
+
+// The start-up road of a program whose App.Event_Open finds the system too old.
+ui_test::ScriptedApp* gFatalApp = nullptr;
+void FatalStartup() {
+  platform::RegisterApplication(gFatalApp);
+  platform::ImplicitInstance(ui_test::RegisterScripted(
+      "wMain", {.open = [](platform::Window&) { std::fprintf(stderr, "main opened\n"); }}));
+}
+
+// What the program does when it starts on a system that is too old.
+void StartOnOldSystem() {
+  platform::testing::SetMessageBoxHook(
+      [](const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
+  static ui_test::ScriptedApp app;
+  app.open = [] {
+    platform::MsgBox("This program requires a newer system.");
+    platform::Quit(0);
+  };
+  gFatalApp = &app;
+  static int argc = 1;
+  static char name[] = "tintamar";
+  static char* argv[] = {name, nullptr};
+  platform::Initialize(argc, argv, &FatalStartup);
+  std::fprintf(stderr, "after start-up\n");
+  platform::RunEventLoop();
+}
+
+TEST(Quit, FatalMessageInAppOpenEndsTheProgramBeforeAnythingElseRuns) {
+  EXPECT_EXIT(StartOnOldSystem(), testing::ExitedWithCode(0),
+              AllOf(HasSubstr("message: This program requires a newer system."),
+                    Not(HasSubstr("main opened")), Not(HasSubstr("after start-up"))));
+}
+
+TEST(Application, StartUpRunsOnceAndTheLoopRaisesOpenWhenNoWindowDidIt) {
+  static int startups = 0;
+  int argc = 1;
+  char name[] = "tintamar";
+  char* argv[] = {name, nullptr};
+  platform::Initialize(argc, argv, [] { ++startups; });
+  EXPECT_EQ(startups, 1);
+  EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+  Log().clear();
+  ui_test::ScriptedApp app;
+  platform::RegisterApplication(&app);
+  auto bar = std::make_unique<platform::MenuBar>();
+  auto file = std::make_unique<platform::MenuItem>();
+  file->SetName("FileMenu");
+  auto quit = std::make_unique<platform::QuitMenuItem>();
+  quit->SetName("FileQuit");
+  platform::MenuItem* quitItem = quit.get();
+  file->Append(std::move(quit));
+  bar->Append(std::move(file));
+  QTimer::singleShot(0, [quitItem] { quitItem->Action()->trigger(); });
+  EXPECT_EQ(platform::RunEventLoop(), 0);
+  EXPECT_EQ(std::count(Log().begin(), Log().end(), "App.Open"), 1);
+  app.RaiseOpenOnce();
+  EXPECT_EQ(std::count(Log().begin(), Log().end(), "App.Open"), 1);
+  platform::RegisterApplication(nullptr);
+}
+
+TEST(Application, MenuHandlersAreFoundByItemName) {
+  ui_test::ScriptedApp app;
+  std::vector<std::string> calls;
+  app._AddMenuHandler("HelpAbout", [&] {
+    calls.push_back("about");
+    return false;
+  });
+  app._AddMenuHandler("mHelpWith", [&] {
+    calls.push_back("help");
+    return true;
+  });
+  EXPECT_FALSE(app.HandleMenuItem("HelpAbout"));
+  EXPECT_TRUE(app.HandleMenuItem("mHelpWith"));
+  EXPECT_FALSE(app.HandleMenuItem("FilePrint"));
+  EXPECT_THAT(calls, ElementsAre("about", "help"));
+}
+
+TEST(MsgBox, HookSeesTheTextInsteadOfADialog) {
+  std::vector<std::string> shown;
+  platform::testing::SetMessageBoxHook([&](const std::string& t) { shown.push_back(t); });
+  platform::MsgBox("Program resources damaged.  [V102-7]");
+  platform::testing::SetMessageBoxHook(nullptr);
+  EXPECT_THAT(shown, ElementsAre("Program resources damaged.  [V102-7]"));
+}
+
+TEST(System, SystemVersionAnswersOnlyWhenATestGivesOne) {
+  int32_t value = 17;
+  EXPECT_FALSE(platform::System::Gestalt("sysv", value));
+  EXPECT_EQ(value, 17);
+  platform::testing::SetSystemVersion(0x1068);
+  EXPECT_TRUE(platform::System::Gestalt("sysv", value));
+  EXPECT_EQ(value, 0x1068);
+  EXPECT_FALSE(platform::System::Gestalt("cput", value));
+  platform::testing::SetSystemVersion(std::nullopt);
+  EXPECT_FALSE(platform::System::Gestalt("sysv", value));
+}
+
+TEST(Random, InRangeIncludesBothEndsAndNothingElse) {
+  platform::Random r;
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    int n = r.InRange(1, 5);
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, 5);
+    seen.insert(n);
+  }
+  EXPECT_EQ(seen.size(), 5u);
+  EXPECT_EQ(r.InRange(100, 100), 100);
+}
+
+TEST(Str, GivesTheDecimalDigits) {
+  struct Case {
+    int64_t n;
+    const char* text;
+  } cases[] = {{0, "0"}, {7, "7"}, {100, "100"}, {-12, "-12"}, {INT64_MAX, "9223372036854775807"}};
+  for (const Case& c : cases) EXPECT_EQ(platform::Str(c.n), c.text);
+}
+
+TEST(ShowURL, OpensWebAddressesOnlyThroughTheDesktop) {
+  UrlCatcher catcher;
+  for (const char* scheme : {"http", "https", "file", "javascript", "mailto"})
+    QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+  platform::ShowURL("https://tintamar.example.org/");
+  platform::ShowURL("http://example.org/page?x=1");
+  platform::ShowURL("file:///etc/passwd");
+  platform::ShowURL("/usr/bin/xterm");
+  platform::ShowURL("javascript:alert(1)");
+  platform::ShowURL("https://");
+  for (const char* scheme : {"http", "https", "file", "javascript", "mailto"})
+    QDesktopServices::unsetUrlHandler(scheme);
+  ASSERT_EQ(catcher.opened.size(), 2);
+  EXPECT_EQ(catcher.opened[0], QUrl("https://tintamar.example.org/"));
+  EXPECT_EQ(catcher.opened[1], QUrl("http://example.org/page?x=1"));
+}
+
+}  // namespace
+
+#include "application_tests.moc"

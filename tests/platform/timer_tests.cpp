@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "platform/Testing.h"
+#include "platform/Timer.h"
+#include "tests/platform/UiTestSupport.h"
+
+using platform::Timer;
+
+namespace {
+
+// Runs the event loop until `done` holds or `ms` have passed; true when it held.
+template <class F>
+bool RunUntil(F done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QTest::qWait(5);
+  return done();
+}
+
+TEST(Timer, RepeatingModeCallsActionEveryPeriod) {
+  Timer t;
+  int ticks = 0;
+  t.Action = [&](Timer& sender) {
+    EXPECT_EQ(&sender, &t);
+    ++ticks;
+  };
+  t.ApplyDesign({.Mode = 2, .Period = 10});
+  EXPECT_TRUE(RunUntil([&] { return ticks >= 4; }, 5000));
+  EXPECT_EQ(t.Mode(), 2);
+}
+
+TEST(Timer, SingleShotModeCallsActionOnceThenIsOff) {
+  Timer t;
+  int ticks = 0;
+  t.Action = [&](Timer&) { ++ticks; };
+  t.ApplyDesign({.Mode = 1, .Period = 10});
+  ASSERT_TRUE(RunUntil([&] { return ticks >= 1; }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(t.Mode(), 0);
+}
+
+TEST(Timer, OffModeNeverCalls) {
+  Timer t;
+  int ticks = 0;
+  t.Action = [&](Timer&) { ++ticks; };
+  t.ApplyDesign({.Mode = 0, .Period = 5});
+  QTest::qWait(100);
+  EXPECT_EQ(ticks, 0);
+  // Switched on and off again from its own Action, as a note clock does.
+  t.Action = [&](Timer& self) {
+    ++ticks;
+    self.SetMode(0);
+  };
+  t.SetMode(2);
+  ASSERT_TRUE(RunUntil([&] { return ticks >= 1; }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST(Timer, SettingThePeriodRestartsTheCount) {
+  Timer t;
+  int ticks = 0;
+  t.Action = [&](Timer&) { ++ticks; };
+  t.ApplyDesign({.Mode = 2, .Period = 400});
+  // Restarted every 50 ms, a 400 ms period never comes round.
+  for (int i = 0; i < 12; ++i) {
+    QTest::qWait(50);
+    t.SetPeriod(400);
+  }
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(t.Period(), 400);
+}
+
+TEST(Timer, TimerOfAClosedWindowStops) {
+  ui_test::ScriptedApp app;
+  platform::RegisterApplication(&app);
+  int ticks = 0;
+  std::string cls =
+      ui_test::RegisterScripted("wClock", {.createControls = [&](platform::Window& w) {
+                                  auto& t = w._AddControl<Timer>("Timer2");
+                                  t.ApplyDesign({.Mode = 2, .Period = 5});
+                                  t.Action = [&](Timer&) { ++ticks; };
+                                }});
+  platform::Window& w = platform::ImplicitInstance(cls);
+  ASSERT_TRUE(RunUntil([&] { return ticks >= 1; }, 5000));
+  w.Close();
+  int atClose = ticks;
+  QTest::qWait(60);
+  EXPECT_EQ(ticks, atClose);
+  ui_test::Settle();
+  platform::RegisterApplication(nullptr);
+}
+
+}  // namespace
