@@ -39,5 +39,9 @@ std::vector<float> TakeCaptured();
 // Frames mixed since Start, the engine's clock.
 uint64_t FramesMixed();
 
+// Frames per callback of the open SDL device (at most 512, so a note starts within about
+// 12 ms); 0 when no device is open (Manual output, or the silent clock without a device).
+int DeviceBufferFrames();
+
 }  // namespace AudioEngine
 }  // namespace platform
