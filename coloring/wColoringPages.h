@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 
@@ -108,7 +109,7 @@ class wColoringPages : public platform::Window {
   void mLoadPicture();
   void mSetCaption();
   bool mVerify();
-  bool mCheckPixel(int32_t x, int32_t y, const std::string& expected);
+  virtual bool mCheckPixel(int32_t x, int32_t y, const std::string& expected);
 
  private:
   template <class Item>

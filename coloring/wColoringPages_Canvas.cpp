@@ -28,9 +28,6 @@ void wColoringPages::Canvas1_MouseUp(platform::Canvas&, int x, int y) {
       if (y < imyYPos) {
         mGlobals::iTone = mGlobals::iTone + 1;
         if (mGlobals::iTone > kNoteCeiling) mGlobals::iTone = kNoteCeiling;
-        // Only the run's very first note can start below the range (iTone is 0 until a
-        // note is chosen); a note outside 50..90 would never be silenced by the clock.
-        if (mGlobals::iTone < kNoteFloor) mGlobals::iTone = kNoteFloor;
         imyYPos = y;
       }
       if (imyYPos < y) {
@@ -38,6 +35,10 @@ void wColoringPages::Canvas1_MouseUp(platform::Canvas&, int x, int y) {
         if (mGlobals::iTone < kNoteFloor) mGlobals::iTone = kNoteFloor;
         imyYPos = y;
       }
+      // Only the run's first note can lie below the range (iTone is 0 until a note is
+      // chosen, and a release at or above the top edge does not step it down); the clock
+      // silences 50..90 only, so such a note would ring on.
+      if (mGlobals::iTone < kNoteFloor) mGlobals::iTone = kNoteFloor;
       mGlobals::mPlayTone();
     }
   }

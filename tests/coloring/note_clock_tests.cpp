@@ -1,0 +1,102 @@
+// The note clock, heard through the audio engine: a queued note sounds on the next tick
+// and is silenced on the tick after.
+#include <QElapsedTimer>
+
+#include "tests/coloring/ColoringTestSupport.h"
+
+namespace {
+
+using coloring_test::ColoringTest;
+using coloring_test::RenderSeconds;
+
+class NoteClockTest : public ColoringTest {
+ protected:
+  void SetUp() override {
+    ColoringTest::SetUp();
+    if (!platform::AudioEngine::WaitForSynth(20000) || !platform::AudioEngine::HasSoundfont())
+      GTEST_SKIP() << "no General MIDI soundfont";
+    coloring_test::QuietAudio(*w);
+  }
+  void Tick() { w->Timer2_Action(w->Timer2()); }
+};
+
+TEST_F(NoteClockTest, AClickSoundsItsNoteOnTheNextTickAndIsCutOffOnTheOneAfter) {
+  w->RectangleN_MouseUp(w->Rectangle(13), 13);  // note 64
+  EXPECT_EQ(w->NotePlayer1().Instrument, 9);
+  EXPECT_TRUE(mGlobals::bPlay);
+  EXPECT_EQ(w->Timer2().Mode(), 2);
+  EXPECT_LT(coloring_test::Rms(RenderSeconds(0.05)), 1e-4);  // queued, not yet heard
+
+  Tick();  // Queued -> Sounding
+  EXPECT_FALSE(mGlobals::bPlay);
+  EXPECT_EQ(w->Timer2().Mode(), 2);
+  const std::vector<float> sounding = RenderSeconds(0.1);
+  EXPECT_GT(coloring_test::Rms(sounding), 0.003);
+  EXPECT_EQ(coloring_test::StrongestNote(sounding), 64);
+
+  Tick();  // Sounding -> Idle
+  EXPECT_EQ(w->Timer2().Mode(), 0);
+  RenderSeconds(0.5);
+  const double cut = coloring_test::Rms(RenderSeconds(0.2));
+
+  // The same note left to ring: the cut-off one has died away much faster.
+  coloring_test::QuietAudio(*w);
+  w->NotePlayer1().PlayNote(64, 127);
+  RenderSeconds(0.1 + 0.5);
+  const double ringing = coloring_test::Rms(RenderSeconds(0.2));
+  EXPECT_LT(cut, 0.5 * ringing);
+  w->NotePlayer1().PlayNote(64, 0);
+}
+
+TEST_F(NoteClockTest, TwoNotesQueuedBeforeATickSoundOnlyTheLatest) {
+  mGlobals::iTone = 57;
+  mGlobals::mPlayTone();
+  mGlobals::iTone = 71;
+  mGlobals::mPlayTone();
+  Tick();
+  const std::vector<float> heard = RenderSeconds(0.12);
+  EXPECT_EQ(coloring_test::StrongestNote(heard), 71);
+  EXPECT_LT(coloring_test::ToneLevel(heard, coloring_test::NoteHz(57)),
+            0.1 * coloring_test::ToneLevel(heard, coloring_test::NoteHz(71)));
+  Tick();
+}
+
+TEST_F(NoteClockTest, SoundSwitchedOffBeforeTheTickPlaysNothing) {
+  mGlobals::iTone = 66;
+  mGlobals::mPlayTone();
+  mGlobals::bSoundOn = false;
+  Tick();
+  EXPECT_FALSE(mGlobals::bPlay);
+  EXPECT_EQ(w->Timer2().Mode(), 2);
+  EXPECT_LT(coloring_test::Rms(RenderSeconds(0.2)), 1e-4);
+  Tick();
+  EXPECT_EQ(w->Timer2().Mode(), 0);
+}
+
+TEST_F(NoteClockTest, ANoteQueuedWhileSoundingIsPlayedInsteadOfTheSilence) {
+  mGlobals::iTone = 60;
+  mGlobals::mPlayTone();
+  Tick();
+  RenderSeconds(0.05);
+  mGlobals::iTone = 75;
+  mGlobals::mPlayTone();
+  Tick();  // plays 75 rather than silencing
+  EXPECT_EQ(w->Timer2().Mode(), 2);
+  RenderSeconds(0.03);
+  EXPECT_EQ(coloring_test::StrongestNote(RenderSeconds(0.1)), 75);
+  Tick();
+  EXPECT_EQ(w->Timer2().Mode(), 0);
+}
+
+TEST_F(NoteClockTest, TheRealTimerTicksWhileTheEventLoopRuns) {
+  w->RectangleN_MouseUp(w->Rectangle(10), 10);  // note 70
+  // Two periods and a little: played, then silenced, then the clock rests.
+  QElapsedTimer clock;
+  clock.start();
+  while (w->Timer2().Mode() != 0 && clock.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(w->Timer2().Mode(), 0);
+  EXPECT_FALSE(mGlobals::bPlay);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "pages/Captions.h"
+
+namespace {
+
+TEST(Captions, TableCases) {
+  struct Case {
+    int page;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {1, "A is for airplane."},
+      {10, "J is for jack in the box."},  // the whole number counts, not its first digit
+      {26, "Z is for zebra."},
+      {27, "What season is it?"},
+      {30, "What season is it?"},
+      {87, "What season is it?"},
+      {37, "Five penguins chilling out."},
+      {64, "What is this dog's name?"},
+      {65, "How many flowers are there?"},
+      {100, "How many flowers are there?"},
+      {0, ""},
+      {101, ""},
+      {-1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pages::Caption(c.page), c.caption) << "page " << c.page;
+}
+
+TEST(Captions, EveryPageHasAShortPlainLine) {
+  std::set<std::string> distinct;
+  for (int n = 1; n <= 100; ++n) {
+    const std::string caption = pages::Caption(n);
+    EXPECT_GE(caption.size(), 9u) << n;
+    EXPECT_LE(caption.size(), 44u) << n;
+    for (char c : caption) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << n;
+    distinct.insert(caption);
+  }
+  // Only 27, 30 and 87, and 65 and 100, share their captions.
+  EXPECT_EQ(distinct.size(), 97u);
+}
+
+}  // namespace
