@@ -149,9 +149,10 @@ std::optional<std::vector<float>> DecodeWav(const uint8_t* data, size_t size) {
     const size_t i0 = k > 0 ? k - 1 : 0, i2 = std::min(k + 1, last), i3 = std::min(k + 2, last);
     for (size_t c = 0; c < 2; ++c) {
       const float x0 = in[2 * i0 + c], x1 = in[2 * k + c], x2 = in[2 * i2 + c], x3 = in[2 * i3 + c];
-      out[2 * i + c] =
+      const float v =
           x1 + 0.5f * t *
                    (x2 - x0 + t * (2 * x0 - 5 * x1 + 4 * x2 - x3 + t * (3 * (x1 - x2) + x3 - x0)));
+      out[2 * i + c] = std::clamp(v, -1.0f, 1.0f);  // the curve may overshoot near full scale
     }
   }
   return out;
