@@ -1,7 +1,10 @@
 #include "app/Startup.h"
 #include "coloring/RegisterColoringWindows.h"
+#include "windows/HelpTexts.h"
+#include "windows/RegisterAuxWindows.h"
 
 int main(int argc, char** argv) {
   RegisterColoringWindows();
-  return app::RunProgram(argc, argv, {});
+  RegisterAuxWindows();
+  return app::RunProgram(argc, argv, &ReleaseHelpTexts);
 }

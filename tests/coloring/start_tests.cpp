@@ -53,24 +53,6 @@ TEST(Start, AMissingFirstPageIsReportedToo) {
       ::testing::ExitedWithCode(0), fixture::MsgBoxPattern("Program resources damaged.  [V100-1]"));
 }
 
-TEST(Start, TheSplashIsMadeWithTheLogoAndGoneOnceTheMainWindowIsOpen) {
-  fixture::MessageLog log;
-  fixture::Bundle bundle;
-  bundle.AddSounds();
-  bundle.AddPages();
-  bundle.AddWindowPictures();
-  RegisterColoringWindows();
-  platform::RegisterWindowClass(wSplash::kClassName,
-                                [] { return std::make_unique<CountedSplash>(); });
-  app::_Startup();
-  EXPECT_TRUE(log.texts.empty());
-  EXPECT_NE(platform::LiveWindow(wColoringPages::kClassName), nullptr);
-  EXPECT_EQ(platform::LiveWindow(wSplash::kClassName), nullptr);
-  EXPECT_EQ(CountedSplash::made, 1);
-  EXPECT_EQ(CountedSplash::hadLogo, std::filesystem::exists(bundle.Resources() / "Logo.pict"));
-  fixture::CloseLive(wColoringPages::kClassName);
-}
-
 TEST(Start, WithoutTheLogoFileTheStartGoesOnAsUsual) {
   fixture::MessageLog log;
   fixture::Bundle bundle;
@@ -87,6 +69,24 @@ TEST(Start, WithoutTheLogoFileTheStartGoesOnAsUsual) {
   EXPECT_FALSE(CountedSplash::hadLogo);
   EXPECT_EQ(platform::LiveWindow(wSplash::kClassName), nullptr);
   EXPECT_NE(platform::LiveWindow(wColoringPages::kClassName), nullptr);
+  fixture::CloseLive(wColoringPages::kClassName);
+}
+
+TEST(Start, TheSplashIsMadeWithTheLogoAndGoneOnceTheMainWindowIsOpen) {
+  fixture::MessageLog log;
+  fixture::Bundle bundle;
+  bundle.AddSounds();
+  bundle.AddPages();
+  bundle.AddWindowPictures();
+  RegisterColoringWindows();
+  platform::RegisterWindowClass(wSplash::kClassName,
+                                [] { return std::make_unique<CountedSplash>(); });
+  app::_Startup();
+  EXPECT_TRUE(log.texts.empty());
+  EXPECT_NE(platform::LiveWindow(wColoringPages::kClassName), nullptr);
+  EXPECT_EQ(platform::LiveWindow(wSplash::kClassName), nullptr);
+  EXPECT_EQ(CountedSplash::made, 1);
+  EXPECT_EQ(CountedSplash::hadLogo, std::filesystem::exists(bundle.Resources() / "Logo.pict"));
   fixture::CloseLive(wColoringPages::kClassName);
 }
 
