@@ -36,9 +36,8 @@ wColoringPages& Program() {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     platform::testing::SetExecutablePath(self.parent_path().parent_path() / "Tintamar.app" /
                                          "Contents" / "Linux" / "tintamar");
-    platform::testing::SetMessageBoxHook([](const std::string& text) {
-      std::fprintf(stderr, "message: %s\n", text.c_str());
-    });
+    platform::testing::SetMessageBoxHook(
+        [](const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
     RegisterColoringWindows();
     app::_Startup();
     mGlobals::bSoundOn = false;
