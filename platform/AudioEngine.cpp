@@ -152,19 +152,22 @@ void Start(Output output) {
   }
   e.mixer = std::make_unique<audio::Mixer>();
   activeMixer.store(e.mixer.get());
-  e.loader = std::thread(loadSynth, e.mixer.get());
 
   if (output == Output::Device && !openDevice(e)) {
     closeDevice(e);
     e.clockStop = false;
     e.clock = std::thread(runClock);
   }
+  // FluidSynth lists SDL's audio devices while it sets itself up, so the loader starts only
+  // once SDL's audio is set up, and Shutdown waits for it before closing SDL's audio.
+  e.loader = std::thread(loadSynth, e.mixer.get());
 }
 
 void Shutdown() {
   Engine& e = engine();
   if (!e.started) return;
   audio::ShutdownSpeech();
+  if (e.loader.joinable()) e.loader.join();
   closeDevice(e);
   if (e.clock.joinable()) {
     {
@@ -174,7 +177,6 @@ void Shutdown() {
     e.clockWake.notify_all();
     e.clock.join();
   }
-  if (e.loader.joinable()) e.loader.join();
   activeMixer.store(nullptr);
   e.mixer.reset();
   e.capture = false;
