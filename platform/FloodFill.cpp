@@ -135,6 +135,8 @@ int64_t FloodFill(uint32_t* pixels, int width, int height, int stridePixels, int
     if (hasNext) {
       if (used == store.capacity && !store.Grow()) return false;
       store.base[used++] = next;
+      // A stacked span is taken up later, often after its row has left the cache.
+      __builtin_prefetch(rowAt(next.y) + next.x1);
     }
     next = Span{py, px1, px2, pdy};
     hasNext = true;

@@ -60,6 +60,10 @@ PicturePtr DecodePictureBytes(const uint8_t* data, size_t size, std::string_view
   buffer.setData(bytes);
   if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
   QImageReader reader(&buffer);
+  // The extension picks the decoder to try first; unknown extensions, or content that does
+  // not fit it, are decided by the bytes.
+  if (extension.size() > 1 && extension[0] == '.')
+    reader.setFormat(QByteArray(extension.data() + 1, qsizetype(extension.size() - 1)).toLower());
   reader.setAllocationLimit(kMaxDecodedMiB);
   QImage image;
   if (!reader.read(&image) || image.isNull()) return nullptr;

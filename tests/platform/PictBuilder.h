@@ -3,6 +3,7 @@
 // Writes QuickDraw PICT version 2 files for tests: the frame and header, any opcode with
 // hand-written data, and pixel maps packed the way QuickDraw packs them.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
