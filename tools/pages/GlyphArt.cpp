@@ -122,6 +122,20 @@ void keepGroups(QDomDocument& doc, bool wantLine) {
   for (auto& c : gone) root.removeChild(c);
 }
 
+// Leaves out the shapes numbered in `drop` (document order, from 0).
+void dropShapes(QDomElement e, const std::vector<int>& drop, int& next) {
+  QList<QDomElement> gone;
+  for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+    if (kShapes.contains(c.tagName())) {
+      if (std::find(drop.begin(), drop.end(), next) != drop.end()) gone.append(c);
+      ++next;
+    } else {
+      dropShapes(c, drop, next);
+    }
+  }
+  for (auto& c : gone) e.removeChild(c);
+}
+
 QImage renderAt(const QByteArray& svg, const GlyphPlacement& g) {
   QImage img(kPageWidth, kPageHeight, QImage::Format_ARGB32);
   img.fill(Qt::transparent);
@@ -193,6 +207,8 @@ bool renderGlyph(const QString& openmojiDir, const GlyphPlacement& g, Layer& out
   keepGroups(fills, false);
   flattenFills(fills.documentElement(), Style{}, ids, g.oneArea);
   keepGroups(lines, true);
+  int next = 0;
+  dropShapes(lines.documentElement(), g.dropLines, next);
   blackenLines(lines.documentElement(), Style{}, 72.0 / g.size, g.lineWidth);
 
   const QImage fillImg = renderAt(fills.toByteArray(), g);

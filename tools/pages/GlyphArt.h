@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "Layer.h"
 
@@ -19,6 +20,7 @@ struct GlyphPlacement {
       false;             // ignore the glyph's own line art (its outline is offset from its colour)
   bool oneArea = true;   // colours count as one area: the outline and the glyph's own lines only
   double dropNear = 12;  // colour boundaries this close to a stroke are left out
+  std::vector<int> dropLines;  // shapes of the `line` group left out, numbered in file order
 };
 
 // Closed line art of one glyph from the colour SVG: the colour areas become flat areas whose

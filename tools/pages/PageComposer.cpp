@@ -51,6 +51,16 @@ int blackenSmall(Page& page) {
   return blackened;
 }
 
+// Keeps the layer to the white region of `page` holding (x, y).
+void clipToRegion(const Page& page, double x, double y, Layer& layer) {
+  const int cx = int(x), cy = int(y);
+  int n = 0;
+  const Labels comp = label(page, 0, false, &n);
+  const int region = comp.inside(cx, cy) ? comp.at(cx, cy) : -1;
+  for (size_t i = 0; i < comp.px.size(); ++i)
+    if (region < 0 || comp.px[i] != region) layer.cover.px[i] = layer.black.px[i] = 0;
+}
+
 }  // namespace
 
 bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Page& page,
@@ -69,6 +79,7 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
       figures.unresolved += layer.unresolvedLeaks;
     } else {
       renderShape(item.shape, layer);
+      if (item.shape.clipped) clipToRegion(page, item.shape.clipX, item.shape.clipY, layer);
     }
     for (size_t i = 0; i < page.px.size(); ++i) {
       if (!layer.cover.px[i]) continue;

@@ -8,11 +8,12 @@ namespace pagetool {
 
 namespace {
 
-// How many numbers each shape takes; -1 = an even count of at least 4 (a list of points).
+// How many numbers each shape takes; -1 = an even count of at least 4 (a list of points), -2 =
+// a width and then such a list.
 const std::map<QString, int> kShapeArity = {
     {"ground", 1}, {"wave", 3},    {"line", 4},   {"polyline", -1}, {"poly", -1},
     {"circle", 3}, {"ellipse", 4}, {"rect", 4},   {"cloud", 4},     {"sun", 3},
-    {"hill", 4},   {"star", 3},    {"zigzag", 6}, {"rrect", 5},
+    {"hill", 4},   {"star", 3},    {"zigzag", 6}, {"rrect", 5},     {"tube", -2},
 };
 
 }  // namespace
@@ -74,15 +75,18 @@ bool readPageSource(const QString& path, std::vector<Item>& items, QString& erro
       g.rotate = number("rot", 0);
       g.lineWidth = number("w", 6);
       g.dropNear = number("near", 12);
+      if (opts.count("drop"))
+        for (const QString& d : opts["drop"].split(',')) g.dropLines.push_back(d.toInt());
       for (auto& [k, v] : opts)
         if (k != "mirror" && k != "flip" && k != "fills" && k != "colours" && k != "rot" &&
-            k != "w" && k != "near")
+            k != "w" && k != "near" && k != "drop")
           return fail("unknown option " + k);
     } else {
       auto arity = kShapeArity.find(t[0]);
       if (arity == kShapeArity.end()) return fail("unknown shape " + t[0]);
+      const size_t points = arity->second == -2 ? nums.size() - 1 : nums.size();
       if (arity->second >= 0 ? int(nums.size()) != arity->second
-                             : (nums.size() < 4 || nums.size() % 2))
+                             : (nums.empty() || points < 4 || points % 2))
         return fail("wrong number of values for " + t[0]);
       Shape& s = item.shape;
       s.kind = t[0];
@@ -91,8 +95,15 @@ bool readPageSource(const QString& path, std::vector<Item>& items, QString& erro
       s.fill = !opts.count("nofill");
       s.black = opts.count("black");
       s.rotate = number("rot", 0);
+      if (opts.count("in")) {
+        const QStringList xy = opts["in"].split(',');
+        if (xy.size() != 2) return fail("in takes X,Y");
+        s.clipped = true;
+        s.clipX = xy[0].toDouble();
+        s.clipY = xy[1].toDouble();
+      }
       for (auto& [k, v] : opts)
-        if (k != "w" && k != "nofill" && k != "black" && k != "rot")
+        if (k != "w" && k != "nofill" && k != "black" && k != "rot" && k != "in")
           return fail("unknown option " + k);
     }
     items.push_back(item);

@@ -9,7 +9,7 @@
 namespace pagetool {
 
 // A drawn shape: a keyword (ground, wave, line, polyline, poly, circle, ellipse, rect, cloud,
-// sun, hill, star, zigzag) with its numbers, a pen width and whether its inside is painted
+// sun, hill, star, zigzag, tube) with its numbers, a pen width and whether its inside is painted
 // white (hiding what lies behind) or black.
 struct Shape {
   QString kind;
@@ -18,6 +18,10 @@ struct Shape {
   bool fill = true;
   bool black = false;
   double rotate = 0;
+  // With `in=X,Y` the shape is kept to the white region of the page so far that holds (X, Y):
+  // lines drawn across a glyph's inside end on its outline and close new areas there.
+  bool clipped = false;
+  double clipX = 0, clipY = 0;
 };
 
 struct Item {
@@ -28,7 +32,9 @@ struct Item {
 
 // One page's source: items back to front. Lines:
 //   glyph HEX cx cy size [mirror] [flip] [fills] [colours] [rot=DEG] [w=PX] [near=PX]
-//   <shape> numbers... [w=PX] [nofill] [black] [rot=DEG]
+//         [drop=I,J,...]
+//   <shape> numbers... [w=PX] [nofill] [black] [rot=DEG] [in=X,Y]
+//   tube WIDTH x1 y1 x2 y2 ...   (a closed band of that width along a smooth curve)
 // By default a glyph's colours count as one area (its outline and its own lines); `colours`
 // keeps each colour an area of its own, `fills` uses the colour areas alone.
 // '#' starts a comment. Returns false with a message naming the line when a line is wrong.

@@ -99,6 +99,17 @@ void renderShape(const Shape& s, Layer& out) {
     }
     turn(n[0], n[1]);
     p.drawPolygon(poly);
+  } else if (s.kind == "tube") {
+    // A band along a curve that runs through the midpoints between the given points.
+    const QPolygonF pts = points(n, 1);
+    QPainterPath curve(pts[0]);
+    for (int i = 1; i + 1 < pts.size(); ++i) curve.quadTo(pts[i], (pts[i] + pts[i + 1]) / 2);
+    curve.lineTo(pts.back());
+    QPainterPathStroker band;
+    band.setWidth(n[0]);
+    band.setCapStyle(Qt::RoundCap);
+    band.setJoinStyle(Qt::RoundJoin);
+    p.drawPath(band.createStroke(curve).simplified());
   } else if (s.kind == "zigzag") {
     // x1 y1 x2 y2 turns amplitude: a spring between two points.
     const QPointF a(n[0], n[1]), b(n[2], n[3]);
