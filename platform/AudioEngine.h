@@ -15,7 +15,9 @@ constexpr int kSampleRate = 44100;
 
 enum class Output {
   Device,  // SDL2 device (SDL_AUDIODRIVER applies); falls back to a silent real-time clock
-           // when no device can be opened, so timing still holds
+           // when no device can be opened, so timing still holds. With SDL_AUDIODRIVER=disk
+           // the file SDL_DISKAUDIOFILE gets the raw mix: float32 little-endian, stereo
+           // interleaved, 44100 Hz, no header
   Manual,  // no thread: the mixer advances only in Render(); for exact tests
 };
 

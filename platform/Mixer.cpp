@@ -4,6 +4,14 @@
 #include <cassert>
 
 namespace platform::audio {
+namespace {
+
+// Bounds for an engine that nobody pulls (Manual output in a test that never renders):
+// commands and speech stop piling up there instead of growing without end.
+constexpr size_t kMaxPendingCommands = 4096;
+constexpr size_t kMaxSpeechFloats = size_t{44100} * 2 * 120;
+
+}  // namespace
 
 float VolumeGain(int volume) {
   const float v = static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
@@ -22,16 +30,19 @@ Mixer::~Mixer() = default;
 void Mixer::play(std::shared_ptr<const SoundData> sound) {
   assert(sound && "Mixer::play needs a sound");
   std::lock_guard lock(commandMutex_);
+  if (pending_.size() >= kMaxPendingCommands) return;
   pending_.push_back(Play{std::move(sound)});
 }
 
 void Mixer::stop(std::shared_ptr<const SoundData> sound) {
   std::lock_guard lock(commandMutex_);
+  if (pending_.size() >= kMaxPendingCommands) return;
   pending_.push_back(Stop{std::move(sound)});
 }
 
 void Mixer::note(int channel, int program, int note, int velocity) {
   std::lock_guard lock(commandMutex_);
+  if (pending_.size() >= kMaxPendingCommands) return;
   pending_.push_back(Note{std::clamp(channel, 0, 15), std::clamp(program, 0, 127),
                           std::clamp(note, 0, 127), std::clamp(velocity, 0, 127)});
 }
@@ -44,7 +55,9 @@ void Mixer::setSynth(std::unique_ptr<Synth> synth) {
 void Mixer::appendSpeech(const float* stereo, size_t frames, uint64_t generation) {
   std::lock_guard lock(speechMutex_);
   if (generation < speechGeneration_) return;
-  speech_.insert(speech_.end(), stereo, stereo + frames * 2);
+  const size_t floats =
+      std::min(frames * 2, kMaxSpeechFloats - std::min(kMaxSpeechFloats, speech_.size()));
+  speech_.insert(speech_.end(), stereo, stereo + floats);
 }
 
 void Mixer::cutSpeech(uint64_t generation) {

@@ -20,6 +20,7 @@ class Sound : public std::enable_shared_from_this<Sound> {
   ~Sound();
 
   // 0..100, taken at each Play and while playing; values outside are clamped. 100 at load.
+  // The gain is (volume / 100) squared, so 50 is about 12 dB below 100.
   int Volume() const;
   void SetVolume(int volume);
   // Starts from the beginning (restarts if already playing) and returns at once.
