@@ -81,6 +81,7 @@ TEST(Start, TheSplashIsMadeWithTheLogoAndGoneOnceTheMainWindowIsOpen) {
   RegisterColoringWindows();
   platform::RegisterWindowClass(wSplash::kClassName,
                                 [] { return std::make_unique<CountedSplash>(); });
+  CountedSplash::made = 0;
   app::_Startup();
   EXPECT_TRUE(log.texts.empty());
   EXPECT_NE(platform::LiveWindow(wColoringPages::kClassName), nullptr);
