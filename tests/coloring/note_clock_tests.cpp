@@ -1,6 +1,7 @@
 // The note clock, heard through the audio engine: a queued note sounds on the next tick
 // and is silenced on the tick after.
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "tests/coloring/ColoringTestSupport.h"
 
@@ -86,6 +87,25 @@ TEST_F(NoteClockTest, ANoteQueuedWhileSoundingIsPlayedInsteadOfTheSilence) {
   EXPECT_EQ(coloring_test::StrongestNote(RenderSeconds(0.1)), 75);
   Tick();
   EXPECT_EQ(w->Timer2().Mode(), 0);
+}
+
+// The silencing tick lets the desktop run between notes; a click handled then queues its
+// note, and the clock must stay on for it.
+TEST_F(ColoringTest, ANoteQueuedDuringTheSilencingIsNotLost) {
+  mGlobals::iTone = 60;
+  mGlobals::mPlayTone();
+  w->Timer2_Action(w->Timer2());  // sounding
+  QTimer click;
+  click.setSingleShot(true);
+  click.setInterval(0);
+  QObject::connect(&click, &QTimer::timeout, [this] { w->RectangleN_MouseUp(w->Rectangle(5), 5); });
+  click.start();
+  w->Timer2_Action(w->Timer2());  // silencing, with the click in between
+  EXPECT_TRUE(mGlobals::bPlay);
+  EXPECT_EQ(mGlobals::iTone, 80);
+  EXPECT_EQ(w->Timer2().Mode(), 2);
+  w->Timer2_Action(w->Timer2());  // plays it
+  EXPECT_FALSE(mGlobals::bPlay);
 }
 
 TEST_F(NoteClockTest, TheRealTimerTicksWhileTheEventLoopRuns) {
