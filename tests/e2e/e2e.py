@@ -167,7 +167,7 @@ class Desktop:
             return None
 
     def click(self, x, y, button=1):
-        self.xdotool("mousemove", int(x), int(y), "click", button)
+        self.xdotool("mousemove", int(x), int(y), "click", "--delay", 20, button)
 
     def move(self, x, y):
         self.xdotool("mousemove", int(x), int(y))

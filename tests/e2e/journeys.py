@@ -869,6 +869,11 @@ def journey_install(ctx):
     p.quit()
 
 
+# Seconds between the soak's events: brisker than a child, slow enough that the program
+# is not just left with a queue of input to drain.
+PACE = 0.004
+
+
 def journey_soak(ctx):
     """Random clicks, keys and page changes in one run: no crash, no hang, and no growth of
     resident memory once every page has been seen. Writes rss.csv and rss.png."""
@@ -916,27 +921,29 @@ def journey_soak(ctx):
             counts[kind] += 1
             if kind == "canvas":
                 args += ["mousemove", xs0 + rng.randrange(0, 800), ys0 + rng.randrange(0, 600),
-                         "click", 1]
+                         "mousedown", 1, "mouseup", 1, "sleep", PACE]
             elif kind == "swatch":
                 n = rng.randrange(20)
                 args += ["mousemove", *p.at(e2e.SWATCH_X + rng.randrange(-30, 30),
-                                            e2e.SWATCH_TOPS[n] + rng.randrange(2, 30)), "click", 1]
+                                            e2e.SWATCH_TOPS[n] + rng.randrange(2, 30)), "mousedown", 1, "mouseup", 1, "sleep", PACE]
             elif kind == "key":
-                args += ["key", rng.choice("dDlL")]
+                args += ["key", "--delay", 1, rng.choice("dDlL"), "sleep", PACE]
             elif kind == "otherkey":
-                args += ["key", rng.choice(["a", "z", "space", "Return", "Escape", "Tab", "5"])]
+                args += ["key", "--delay", 1,
+                         rng.choice(["a", "z", "space", "Return", "Escape", "Tab", "5"]),
+                         "sleep", PACE]
             elif kind == "page":
-                args += ["mousemove", *p.at(*rng.choice([e2e.PREVIOUS, e2e.NEXT])), "click", 1]
+                args += ["mousemove", *p.at(*rng.choice([e2e.PREVIOUS, e2e.NEXT])), "mousedown", 1, "mouseup", 1, "sleep", PACE]
             elif kind == "random":
-                args += ["mousemove", *p.at(*e2e.RANDOM), "click", 1]
+                args += ["mousemove", *p.at(*e2e.RANDOM), "mousedown", 1, "mouseup", 1, "sleep", PACE]
             elif kind == "hint":
                 spot = rng.choice([e2e.OVAL_CENTER, e2e.D_LABEL, e2e.L_LABEL])
-                args += ["mousemove", *p.at(*spot), "click", 1]
+                args += ["mousemove", *p.at(*spot), "mousedown", 1, "mouseup", 1, "sleep", PACE]
             elif kind == "caption":
-                args += ["mousemove", *p.at(*e2e.CAPTION), "click", 1]
+                args += ["mousemove", *p.at(*e2e.CAPTION), "mousedown", 1, "mouseup", 1, "sleep", PACE]
             else:
                 args += ["mousemove", *p.at(rng.randrange(230, 800), rng.randrange(648, 684)),
-                         "click", 1]
+                         "mousedown", 1, "mouseup", 1, "sleep", PACE]
         ctx.desk.xdotool(*args)
         done += min(batch, total - done)
         alive_and_answering(done)
@@ -944,6 +951,7 @@ def journey_soak(ctx):
         if done % 2000 == 0 or done == total:
             log(f"  {done} events, {time.monotonic() - t0:.0f} s, VmRSS {curve[-1][2] / 1024:.1f} MB")
     log(f"  events by kind: {counts}")
+    ctx.shot("after-soak")
     write_curve(ctx, curve)
     after_pass = [kb for _, _, kb, phase in curve if phase == "soak"]
     base = curve[[i for i, c in enumerate(curve) if c[3] == "first pass"][-1]][2]
