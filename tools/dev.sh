@@ -54,6 +54,11 @@ case "$verb" in
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
        LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp \
        ctest -j "$jobs" --output-on-failure -LE soak)
+    # A short run of each libFuzzer target (picture and sound readers) on its seed corpus.
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+      -DCMAKE_CXX_COMPILER=clang++ -DTINTAMAR_FUZZ=ON >/dev/null
+    cmake --build build-fuzz -j "$jobs" --target fuzz_pict fuzz_bmp fuzz_wav
+    (cd build-fuzz && ctest --output-on-failure -R fuzz_smoke)
     ;;
   bench)
     configure build-bench -DTINTAMAR_TESTS=OFF -DTINTAMAR_BENCH=ON -DCMAKE_BUILD_TYPE=Release
