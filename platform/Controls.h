@@ -108,7 +108,7 @@ class Label : public RectControl {
  public:
   struct Design {
     int Left = 0, Top = 0, Width = 100, Height = 20;
-    std::string Text;
+    std::string Text{};
     int TextAlign = 0;  // 0 left, 1 centred, 2 right
     std::string TextFont = "System";
     int TextSize = 0;
@@ -187,7 +187,7 @@ class BevelButton : public RectControl {
  public:
   struct Design {
     int Left = 0, Top = 0, Width = 80, Height = 22;
-    std::string Caption;
+    std::string Caption{};
     std::string TextFont = "System";
     int TextSize = 0;
     int TextUnit = 0;
@@ -221,7 +221,7 @@ class PushButton : public RectControl {
  public:
   struct Design {
     int Left = 0, Top = 0, Width = 80, Height = 20;
-    std::string Caption;
+    std::string Caption{};
     bool Default = false;  // Return and Enter press it
     bool Cancel = false;   // Escape presses it
     std::string TextFont = "System";
@@ -247,7 +247,7 @@ class CheckBox : public RectControl {
  public:
   struct Design {
     int Left = 0, Top = 0, Width = 100, Height = 20;
-    std::string Caption;
+    std::string Caption{};
     std::string TextFont = "System";
     int TextSize = 0;
     int TextUnit = 0;
@@ -277,7 +277,7 @@ class TextArea : public RectControl {
  public:
   struct Design {
     int Left = 0, Top = 0, Width = 200, Height = 100;
-    std::string Text;
+    std::string Text{};
     Color TextColor{};
     int Alignment = 0;
     std::string TextFont = "System";

@@ -27,7 +27,7 @@ class Random {
 std::string Str(int64_t n);
 
 // Opens the address in the user's web browser (Qt's desktop services, no shell).
-// Reports nothing back.
+// Reports nothing back. Only http and https addresses are opened, never a file or a program.
 void ShowURL(const std::string& address);
 
 }  // namespace platform

@@ -53,7 +53,7 @@ void SetPrintAnswers(std::optional<PrintAnswers> answers) {
 void Activate(Window& w) {
   QWidget* host = w.HostWidget();
   if (!host->isVisible()) host->show();
-  host->raise();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) host->raise();
   // The same road as a desktop activation: the platform window is asked to become active,
   // and Qt's activation event reaches the window when the events are handled.
   host->activateWindow();

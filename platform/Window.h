@@ -29,7 +29,7 @@ struct WindowDesign {
   int MaxWidth = 32000, MaxHeight = 32000;
   int Frame = 0;
   int Placement = 0;
-  std::string Title;
+  std::string Title{};
   bool HasBackColor = false;
   Color BackColor{255, 255, 255};
   bool Composite = false;

@@ -154,7 +154,8 @@ void WindowHost::BringForward() {
     }
   }
   show();
-  raise();
+  // The offscreen platform has no stacking order and warns about every raise.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
   activateWindow();
 }
 

@@ -25,9 +25,10 @@ inline std::vector<std::string>& Log() {
 
 // A window class whose events log "<tag>.<event>" and then run the test's script.
 struct Script {
-  std::function<void(platform::Window&)> layout, createControls, open, activate, enableMenuItems;
-  std::function<void(platform::Window&, platform::Window&)> addMenuHandlers;
-  std::function<bool(platform::Window&, const std::string&)> keyDown;
+  std::function<void(platform::Window&)> layout{}, createControls{}, open{}, activate{},
+      enableMenuItems{};
+  std::function<void(platform::Window&, platform::Window&)> addMenuHandlers{};
+  std::function<bool(platform::Window&, const std::string&)> keyDown{};
   int* destroyed = nullptr;  // counts destructions
 };
 

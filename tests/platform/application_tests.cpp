@@ -4,13 +4,16 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QObject>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <climits>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Menu.h"
 #include "platform/System.h"
 #include "platform/Testing.h"
@@ -102,6 +105,57 @@ TEST(Application, StartUpRunsOnceAndTheLoopRaisesOpenWhenNoWindowDidIt) {
   app.RaiseOpenOnce();
   EXPECT_EQ(std::count(Log().begin(), Log().end(), "App.Open"), 1);
   platform::RegisterApplication(nullptr);
+}
+
+TEST(Yield, RunsPendingEventsAndTimersButKeepsAClosedWindowUntilItsHandlerEnds) {
+  ui_test::ScriptedApp app;
+  platform::RegisterApplication(&app);
+  int destroyed = 0;
+  bool timerRan = false;
+  std::string stillThere;
+  std::string cls = ui_test::RegisterScripted(
+      "wRandom",
+      {.createControls =
+           [&](platform::Window& w) {
+             auto& b = w._AddControl<platform::BevelButton>("BevelButton1");
+             b.ApplyDesign(
+                 {.Left = 136, .Top = 46, .Width = 75, .Height = 22, .Caption = "RANDOM"});
+             b.Action = [&](platform::BevelButton& sender) {
+               sender.Window().Close();
+               QTimer::singleShot(0, [&] { timerRan = true; });
+               for (int i = 0; i < 20 && !timerRan; ++i) platform::Yield();
+               stillThere = sender.Caption();
+             };
+           },
+       .destroyed = &destroyed});
+  platform::Window& w = platform::ImplicitInstance(cls);
+  QTest::mouseClick(w._ControlByName<platform::BevelButton>("BevelButton1").Widget(),
+                    Qt::LeftButton);
+  EXPECT_TRUE(timerRan);
+  EXPECT_EQ(stillThere, "RANDOM");
+  EXPECT_EQ(destroyed, 0);
+  ui_test::Settle();
+  EXPECT_EQ(destroyed, 1);
+  platform::RegisterApplication(nullptr);
+}
+
+void ThrowFromAHandler() {
+  ui_test::ScriptedApp app;
+  platform::RegisterApplication(&app);
+  std::string cls = ui_test::RegisterScripted(
+      "wThrow", {.createControls = [](platform::Window& w) {
+        auto& b = w._AddControl<platform::PushButton>("PushButton1");
+        b.ApplyDesign({.Left = 0, .Top = 0, .Caption = "OK"});
+        b.Action = [](platform::PushButton&) { throw std::runtime_error("nil object"); };
+      }});
+  platform::Window& w = platform::ImplicitInstance(cls);
+  QTest::mouseClick(w._ControlByName<platform::PushButton>("PushButton1").Widget(), Qt::LeftButton);
+  std::fprintf(stderr, "went on\n");
+}
+
+TEST(Application, ErrorEscapingAHandlerIsReportedAndEndsTheProgram) {
+  EXPECT_EXIT(ThrowFromAHandler(), testing::ExitedWithCode(1),
+              AllOf(HasSubstr("nil object"), Not(HasSubstr("went on"))));
 }
 
 TEST(Application, MenuHandlersAreFoundByItemName) {

@@ -274,9 +274,13 @@ TEST_F(ControlTest, LabelTextFollowsItsAlignment) {
     auto [first, last] = InkColumns(Shot(), area);
     ASSERT_GE(first, 0) << "no text drawn for alignment " << align;
     int middle = (first + last) / 2;
-    if (align == 0) EXPECT_LT(first, area.left() + 5);
-    if (align == 1) EXPECT_NEAR(middle, area.center().x(), 4);
-    if (align == 2) EXPECT_GT(last, area.right() - 5);
+    if (align == 0) {
+      EXPECT_LT(first, area.left() + 5);
+    } else if (align == 1) {
+      EXPECT_NEAR(middle, area.center().x(), 4);
+    } else {
+      EXPECT_GT(last, area.right() - 5);
+    }
     label.SetVisible(false);
   }
 }
