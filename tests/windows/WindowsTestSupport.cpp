@@ -134,19 +134,21 @@ void Bundle::Remove(const std::string& name) const {
 }
 
 Bundle& StartProgram(bool withMainWindow, bool withWindowPictures) {
-  // Lives to the end of the test program, as the program's objects do.
-  static Bundle* bundle = [withWindowPictures] {
-    auto* b = new Bundle(withWindowPictures);
+  // Lives to the end of the test program, as the program's objects do; its folder goes
+  // with it.
+  static Bundle bundle(withWindowPictures);
+  static const bool started = [] {
     RegisterColoringWindows();
     RegisterAuxWindows();
     app::_InitFileTypes();
     app::_NewAppInstance();
     app::_ApplicationAddMenuHandlers();
     platform::TheApplication()->RaiseOpenOnce();
-    return b;
+    return true;
   }();
+  (void)started;
   if (withMainWindow) app::_MakeDefaultView();
-  return *bundle;
+  return bundle;
 }
 
 void ProcessEvents() {

@@ -64,18 +64,19 @@ const std::vector<HintCase>& Hints() {
 bool* const kAllFlags[] = {&mGlobals::bCurrColorWinOpen, &mGlobals::bDarkerWinOpen,
                            &mGlobals::bLighterCWinOpen, &mGlobals::bPrintWinOpen};
 
-// The speech in a capture, from its first to its last audible sample.
-std::vector<float> Voice(const std::vector<float>& samples) {
-  auto loud = [](float s) { return std::fabs(s) > 1e-4f; };
-  auto first = std::find_if(samples.begin(), samples.end(), loud);
-  auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
-  return first < last ? std::vector<float>(first, last) : std::vector<float>{};
-}
-
-// Seconds of a voice. The synthesizer carries a little state from one text to the next, so
-// the same text never comes out sample for sample the same, but its length does.
-double Seconds(const std::vector<float>& voice) {
-  return double(voice.size()) / 2 / 44100;
+// Seconds in which a capture is voiced, counted in 10 ms steps. The synthesizer carries a
+// little state from one text to the next, so the same text never comes out sample for
+// sample the same, and a slow machine may leave gaps in the mix; the voiced time of a text
+// stays the same.
+double VoicedSeconds(const std::vector<float>& samples) {
+  constexpr size_t kStep = 441 * 2;  // 10 ms of stereo
+  int voiced = 0;
+  for (size_t i = 0; i + kStep <= samples.size(); i += kStep) {
+    double energy = 0;
+    for (size_t j = i; j < i + kStep; ++j) energy += double(samples[j]) * samples[j];
+    if (std::sqrt(energy / kStep) > 0.01) ++voiced;
+  }
+  return voiced * 0.01;
 }
 
 class HintWindows : public ::testing::TestWithParam<size_t> {
@@ -138,12 +139,12 @@ TEST_P(HintWindows, OpeningSetsItsFlagAndOnlyItsFlag) {
 
 TEST_P(HintWindows, SpeaksItsTextWhenItOpensWithSoundOn) {
   Hint().show();
-  const std::vector<float> heard = Voice(windows_test::RenderSpeech());
+  const std::vector<float> heard = windows_test::RenderSpeech();
   ASSERT_GT(windows_test::Peak(heard), 0.05f) << "nothing was spoken";
 
   platform::Speak(Hint().spoken, true);
-  const std::vector<float> expected = Voice(windows_test::RenderSpeech());
-  EXPECT_NEAR(Seconds(heard), Seconds(expected), 0.02) << "spoke something else";
+  const std::vector<float> expected = windows_test::RenderSpeech();
+  EXPECT_NEAR(VoicedSeconds(heard), VoicedSeconds(expected), 0.05) << "spoke something else";
 }
 
 TEST_P(HintWindows, ShowingItAgainWhileOpenSpeaksNothingAndKeepsTheFlag) {
@@ -222,10 +223,10 @@ TEST_F(HintsAndHelp, HelpComingForwardClosesOnlyThePrintHint) {
 
 TEST_F(HintsAndHelp, ThePrintHintSaysTheShortcutInWordsNotAsItsLabelShowsIt) {
   ShowHint<wPrintMsg>();
-  const double heard = Seconds(Voice(windows_test::RenderSpeech()));
+  const double heard = VoicedSeconds(windows_test::RenderSpeech());
   platform::Speak("Printing has not been enabled.  Ctrl+H for more info.", true);
-  const double label = Seconds(Voice(windows_test::RenderSpeech()));
-  EXPECT_GT(std::fabs(heard - label), 0.1);
+  const double label = VoicedSeconds(windows_test::RenderSpeech());
+  EXPECT_GT(std::fabs(heard - label), 0.2);
 }
 
 TEST_F(HintsAndHelp, AfterOKHelpComingForwardOpensAndSpeaksNothing) {
