@@ -48,7 +48,7 @@ Application* TheApplication();
 void Initialize(int& argc, char** argv, void (*startup)());
 // Runs the event loop until a QuitMenuItem is chosen; returns the exit status.
 int RunEventLoop();
-// Closes every window and stops the audio engine.
+// Closes every window and stops the audio engine; ends Qt too when Initialize started it.
 void Shutdown();
 
 // The routine Quit runs before the process ends (the program's releases at exit).

@@ -22,7 +22,8 @@ class WindowHost;
 // boxes with neither title bar nor close box (splash and hint windows). Placement 0 lets
 // the desktop choose, 1 and 2 centre on the main screen (2 a little above the middle is
 // the design's wish; the screen's centre is what we give). Width and Height are the
-// content area's; a window's menu bar sits above it.
+// content area's; a window's menu bar sits above it. Plain boxes show no menu bar strip
+// (their menu shortcuts still work) and get a one-pixel grey outline outside the content.
 struct WindowDesign {
   int Width = 300, Height = 300;
   int MinWidth = 64, MinHeight = 64;
