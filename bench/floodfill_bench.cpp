@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/FloodFill.h"
+#include "platform/FloodFillBitmap.h"
 
 namespace {
 
@@ -173,15 +174,16 @@ Case MakeCase(const std::string& name) {
   return c;
 }
 
-void BM_FloodFill(benchmark::State& state, const std::string& name) {
+using FillFunction = int64_t (*)(uint32_t*, int, int, int, int, int, uint32_t);
+
+void RunFill(benchmark::State& state, const std::string& name, FillFunction fill) {
   Case c = MakeCase(name);
   uint32_t* bits = Bits(c.image);
   const int stride = Stride(c.image);
   int64_t filled = 0;
   bool useA = true;
   for (auto _ : state) {
-    int64_t n = platform::FloodFill(bits, kWidth, kHeight, stride, c.seedX, c.seedY,
-                                    useA ? kFillA : kFillB);
+    int64_t n = fill(bits, kWidth, kHeight, stride, c.seedX, c.seedY, useA ? kFillA : kFillB);
     benchmark::DoNotOptimize(n);
     benchmark::ClobberMemory();
     filled += n;
@@ -189,6 +191,15 @@ void BM_FloodFill(benchmark::State& state, const std::string& name) {
   }
   state.SetItemsProcessed(filled);
   state.counters["region"] = double(filled) / double(state.iterations());
+}
+
+void BM_FloodFill(benchmark::State& state, const std::string& name) {
+  RunFill(state, name, platform::FloodFill);
+}
+
+// The bitmap fill from the seed on, without the scanline start that FloodFill gives it.
+void BM_FloodFillBitmapOnly(benchmark::State& state, const std::string& name) {
+  RunFill(state, name, platform::floodfill::FillByBitmap);
 }
 
 // The same buffer seen as one 32-bit integer per pixel: bit for bit the same picture.
@@ -234,6 +245,8 @@ const bool kRegistered = [] {
   for (const char* name : {"lineart", "maze", "comb", "blank"}) {
     benchmark::RegisterBenchmark((std::string("BM_FloodFill/") + name).c_str(), BM_FloodFill,
                                  std::string(name));
+    benchmark::RegisterBenchmark((std::string("BM_FloodFillBitmapOnly/") + name).c_str(),
+                                 BM_FloodFillBitmapOnly, std::string(name));
     benchmark::RegisterBenchmark((std::string("BM_OpenCVFloodFill/") + name).c_str(),
                                  BM_OpenCVFloodFill, std::string(name));
     benchmark::RegisterBenchmark((std::string("BM_OpenCVFloodFill8UC3/") + name).c_str(),
