@@ -20,10 +20,10 @@
 #include <future>
 #include <set>
 
-#include "Captions.h"
 #include "PageComposer.h"
 #include "PageSource.h"
 #include "Probes.h"
+#include "pages/Captions.h"
 
 using namespace pagetool;
 
@@ -112,7 +112,7 @@ QImage contactSheet(const std::vector<Result>& pages) {
     p.drawRect(x, y, tw - 1, th - 1);
     p.setPen(Qt::black);
     p.drawText(QRect(x, y + th + 3, tw, ch - th - 6), Qt::AlignHCenter | Qt::TextWordWrap,
-               QString("%1. %2").arg(n + 1).arg(kCaptions[n]));
+               QString("%1. %2").arg(n + 1).arg(QString::fromStdString(pages::Caption(n + 1))));
   }
   return sheet;
 }
