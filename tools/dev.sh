@@ -10,11 +10,11 @@ verb=${1:-}
 case "$verb" in run|test|bench) ;; *) echo "usage: bash tools/dev.sh run|test|bench" >&2; exit 2 ;; esac
 
 build_pkgs=(build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qt6-qpa-plugins
   libsdl2-dev libfluidsynth-dev libespeak-ng-dev espeak-ng-data timgm6mb-soundfont
   fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev xvfb xauth xdotool openbox imagemagick poppler-utils sox
-  x11-utils python3 python3-numpy clang libclang-rt-14-dev valgrind)
+  x11-utils libx11-dev python3 python3-numpy python3-pil clang libclang-rt-14-dev valgrind)
 bench_pkgs=(libbenchmark-dev libopencv-dev)
 
 pkgs=("${build_pkgs[@]}")
