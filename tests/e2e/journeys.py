@@ -43,8 +43,8 @@ class Context:
     def exe(self, bundle=None):
         return os.path.join(bundle or self.args.bundle, "Contents", "Linux", "tintamar")
 
-    def start(self, bundle=None, wait_main=True, exe=None):
-        self.program = e2e.Program(self.desk, exe or self.exe(bundle))
+    def start(self, bundle=None, wait_main=True, exe=None, extra_env=None):
+        self.program = e2e.Program(self.desk, exe or self.exe(bundle), extra_env=extra_env)
         if wait_main:
             self.program.wait_main_window(timeout=30)
             # The first frame is drawn once the canvas shows the page's black frame.
@@ -52,9 +52,9 @@ class Context:
                        lambda: self.program.pixel(9, 300) == (0, 0, 0), timeout=10)
         return self.program
 
-    def start_quietly(self):
+    def start_quietly(self, extra_env=None):
         """Starts and waits for the start sound to end, so later sounds stand alone."""
-        p = self.start()
+        p = self.start(extra_env=extra_env)
         p.audio.wait_frames(int(START_SOUND_SECONDS * e2e.RATE), timeout=15)
         return p
 
@@ -872,6 +872,11 @@ def journey_install(ctx):
 # Seconds between the soak's events: brisker than a child, slow enough that the program
 # is not just left with a queue of input to drain.
 PACE = 0.004
+# Blocks of 1 MB and more (a page is 1.9 MB) always come from and go back to the system, so
+# the resident figure shows what the program holds, not where glibc's adaptive threshold
+# for that happens to stand.
+SOAK_ALLOWANCE_KB = 16 * 1024
+SOAK_ENV = {"MALLOC_MMAP_THRESHOLD_": os.environ.get("TINTAMAR_SOAK_MMAP_THRESHOLD", "1048576")}
 
 
 def journey_soak(ctx):
@@ -880,7 +885,7 @@ def journey_soak(ctx):
     import random
     rng = random.Random(int(os.environ.get("TINTAMAR_SOAK_SEED", "7")))
     total = ctx.args.events
-    p = ctx.start_quietly()
+    p = ctx.start_quietly(extra_env=SOAK_ENV)
     curve = []  # (events so far, seconds, VmRSS kB, phase)
     t0 = time.monotonic()
 
@@ -959,8 +964,13 @@ def journey_soak(ctx):
     early, late = np.median(after_pass[:q]), np.median(after_pass[-q:])
     log(f"  VmRSS after the first pass {base / 1024:.1f} MB; soak first quarter "
         f"{early / 1024:.1f} MB, last quarter {late / 1024:.1f} MB, peak {max(after_pass) / 1024:.1f} MB")
-    if late - early > 8 * 1024:
-        raise Failure(f"resident memory grew by {(late - early) / 1024:.1f} MB during the soak")
+    # Allowed: Qt's pixmap cache, which keeps the style's button and scroll bar pictures of
+    # each hint and Help window (a few KB each) until it reaches its 10 MB limit, and some
+    # slack. Over 80,000 events the curve is flat once that cache is full.
+    if late - base > SOAK_ALLOWANCE_KB or max(after_pass) - base > SOAK_ALLOWANCE_KB + 2048:
+        raise Failure(f"resident memory grew by {(late - base) / 1024:.1f} MB after the first "
+                      f"pass (peak {(max(after_pass) - base) / 1024:.1f} MB); "
+                      f"{SOAK_ALLOWANCE_KB / 1024:.0f} MB allowed")
     # Close whatever hint window is open, then quit.
     p.click(*e2e.PREVIOUS_SAFE_SPOT)
     time.sleep(0.5)

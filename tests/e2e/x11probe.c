@@ -14,11 +14,11 @@
 //       coordinates) shows its colour, within 12 per channel; prints "<mapped> <drawn>
 //       <ready>" and the window id.
 //   x11probe latency <x> <y> <count> <timeout_ms>
-//       <count> times: presses and releases button 1 at root position x, y through XTest
-//       and polls that pixel until it changes; prints one line per click with the
-//       microseconds from the release to the changed pixel, and the new colour. A click that
-//       changes nothing in time prints "timeout". The caller makes each click change the
-//       pixel (alternating colours).
+//       <count> times: clicks button 1 at root position x, y through XTest (press and
+//       release sent together, as one click) and polls that pixel until it changes; prints
+//       one line per click with the microseconds from sending the click to the changed pixel,
+//       and the new colour. A click that changes nothing in time prints "timeout". The
+//       caller makes each click change the pixel (alternating colours between clicks).
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -198,13 +198,10 @@ static int latency(Display* d, int x, int y, int count, int timeout_ms) {
   nanosleep(&settle, NULL);
   for (int i = 0; i < count; ++i) {
     unsigned long before = pixel_at(d, x, y);
+    double t0 = now(), end = t0 + timeout_ms / 1000.0;
     button(d, 1, True, CurrentTime);
-    XSync(d, False);
-    struct timespec hold = {0, 20000000};
-    nanosleep(&hold, NULL);
     button(d, 1, False, CurrentTime);
     XSync(d, False);
-    double t0 = now(), end = t0 + timeout_ms / 1000.0;
     unsigned long p = before;
     while (p == before && now() < end) p = pixel_at(d, x, y);
     if (p == before)
