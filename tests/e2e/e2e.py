@@ -10,6 +10,7 @@ import ctypes
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -115,6 +116,8 @@ class Desktop:
             "HOME": self.workdir,
             "XDG_RUNTIME_DIR": self.runtime,
             "LANG": "C.UTF-8",
+            # No session bus on this desktop: say so, rather than have D-Bus try to start one.
+            "DBUS_SESSION_BUS_ADDRESS": "disabled:",
         }
         # Sanitizer settings of the calling test run reach the program.
         for k, v in os.environ.items():
@@ -217,7 +220,7 @@ class Recording:
 class Program:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, exe, name="tintamar", extra_env=None):
+    def __init__(self, desktop, exe, name="tintamar", extra_env=None, wrap=None):
         self.desktop = desktop
         self.exe = exe
         self.audio = Recording(os.path.join(desktop.workdir, f"{name}-audio.raw"))
@@ -229,7 +232,8 @@ class Program:
             **(extra_env or {}),
         })
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([exe], env=env, cwd=desktop.workdir, stdout=self._log,
+        cmd = (shlex.split(wrap) if wrap else []) + [exe]
+        self.proc = subprocess.Popen(cmd, env=env, cwd=desktop.workdir, stdout=self._log,
                                      stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
         desktop.procs.append(self.proc)
         self.main = None  # (wid, x, y, w, h) of the main window's client area

@@ -44,7 +44,8 @@ class Context:
         return os.path.join(bundle or self.args.bundle, "Contents", "Linux", "tintamar")
 
     def start(self, bundle=None, wait_main=True, exe=None, extra_env=None):
-        self.program = e2e.Program(self.desk, exe or self.exe(bundle), extra_env=extra_env)
+        self.program = e2e.Program(self.desk, exe or self.exe(bundle), extra_env=extra_env,
+                                   wrap=self.args.wrap)
         if wait_main:
             self.program.wait_main_window(timeout=30)
             # The first frame is drawn once the canvas shows the page's black frame.
@@ -999,7 +1000,56 @@ def write_curve(ctx, curve):
     img.save(os.path.join(ctx.artifacts, "rss.png"))
 
 
+def journey_session(ctx):
+    """A short session touching every window and handler, with no timing or audio checks,
+    so it can run under a slow checker: journeys.py session --wrap "valgrind ..."."""
+    p = ctx.start()
+    page = ctx.page(1)
+    spots = e2e.white_spots(page, 2)
+    expected = page
+    for n, spot in zip((1, 11), spots):
+        pick_swatch(ctx, n)
+        expected = fill(ctx, spot, expected, e2e.SWATCH_COLORS[n - 1])
+    for key, color in (("d", (10, 10, 250)), ("l", (15, 15, 255))):
+        p.key(key)
+        wait_until(f"{key} to change the circle", lambda: p.pixel(*e2e.OVAL_CENTER) == color,
+                   timeout=30)
+    for button, n in ((e2e.NEXT, 2), (e2e.PREVIOUS, 1)):
+        p.click(*button)
+        ctx.wait_canvas(f"page {n}", ctx.page(n), timeout=30)
+    before = p.canvas().copy()
+    p.click(*e2e.RANDOM)
+    wait_until("RANDOM", lambda: not np.array_equal(p.canvas(), before), timeout=60)
+    p.click(*e2e.CAPTION)
+    for spot in (e2e.OVAL_CENTER, e2e.D_LABEL):
+        p.click(*spot)
+        win = ctx.hint_window("a hint")
+        close_hint(ctx, win, "OK")
+    p.click(*e2e.L_LABEL)
+    win = ctx.hint_window("the L hint")
+    close_hint(ctx, win, "main window")
+    p.key("ctrl+p")
+    win = ctx.hint_window("the print hint")
+    close_hint(ctx, win, "OK")
+    p.click(*e2e.PREVIOUS_SAFE_SPOT)
+    p.key("ctrl+h")
+    help_win = ctx.window_named("Help", timeout=60)
+    ctx.desk.click(help_win[1] + 40, help_win[2] + help_win[4] - 500 + 192)
+    time.sleep(1.0 * e2e.SLOW)
+    ctx.desk.key("alt+F4")
+    ctx.window_gone(help_win[0], "the Help window to close")
+    for index, title in ((0, "About"), (1, "Preferences")):
+        p.click(*e2e.PREVIOUS_SAFE_SPOT)
+        win = ctx.open_menu_item(index, title)
+        time.sleep(1.0 * e2e.SLOW)
+        ctx.desk.key("alt+F4")
+        ctx.window_gone(win[0], f"the {title} window to close")
+    ctx.shot("session")
+    p.quit()
+
+
 JOURNEYS = {
+    "session": journey_session,
     "soak": journey_soak,
     "install": journey_install,
     "start": journey_start,
@@ -1030,6 +1080,8 @@ def main():
     ap.add_argument("--source", required=True)
     ap.add_argument("--msgbox", required=True)
     ap.add_argument("--probe", required=True)
+    ap.add_argument("--wrap", default=None,
+                    help="a command line the program runs under, such as valgrind's")
     ap.add_argument("--events", type=int, default=20000, help="soak length")
     ap.add_argument("--build", default=None, help="the build folder, for the install journey")
     ap.add_argument("--artifacts", default=None)
