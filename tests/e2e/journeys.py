@@ -119,6 +119,7 @@ class Context:
     def expect_sound(self, name, mark, seconds=2.0, after=0):
         """The shipped sound `name` plays within `seconds` of `mark`; returns where it ends."""
         sound = e2e.load_wav(os.path.join(self.resources, name))
+        seconds *= e2e.SLOW
         rec = self.audio_after(mark, seconds + len(sound) / e2e.RATE)
         at, score = e2e.find_sound(rec[after:], sound, after)
         if at is None or score < 0.9:
@@ -128,10 +129,11 @@ class Context:
         return at + len(sound)
 
     def expect_note(self, mark, note, what):
-        rec = self.audio_after(mark, 0.8)
+        window = 0.8 * e2e.SLOW
+        rec = self.audio_after(mark, window)
         loud = e2e.sounding(rec, 2e-3)
         if not loud.any():
-            raise Failure(f"{what}: no note within 0.8 s")
+            raise Failure(f"{what}: no note within {window:.1f} s")
         onset = int(np.argmax(loud)) * 441
         seg = rec[onset:onset + int(0.15 * e2e.RATE)]
         f = e2e.pitch(seg)
@@ -144,6 +146,7 @@ class Context:
             raise Failure(f"{what}: heard {f:.1f} Hz, note {note} is {want:.1f} Hz")
 
     def expect_speech(self, mark, what, seconds=6.0):
+        seconds *= min(e2e.SLOW, 2)
         rec = self.audio_after(mark, seconds)
         loud = e2e.sounding(rec, 2e-3)
         talk = loud.sum() / 100.0
