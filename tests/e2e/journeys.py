@@ -543,9 +543,8 @@ HELP_TOPICS = [("General Information", 32), ("System Requirements", 62),
 
 def journey_help(ctx):
     p = ctx.start()
-    p.click(*e2e.PREVIOUS_SAFE_SPOT)
-    p.key("ctrl+h")
-    win = ctx.window_named("Help")
+    # From the menu first (Help > Tintamar Help); later by its shortcut.
+    win = ctx.open_menu_item(2, "Help")
     wid, x, y, w, h, _ = win
     if w != 700 or h < 500:
         raise Failure(f"the Help window is {w} x {h}; its content is 700 x 500")
