@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The end-to-end journeys: what a family does with Tintamar, one CTest test each.
 
-    journeys.py <journey> --bundle Tintamar.app --source <repo> --msgbox <tool> --probe <tool>
-                [--artifacts <dir>]
+    journeys.py <journey> --bundle Tintamar.app --msgbox <tool>
+                [--build <build folder>] [--artifacts <dir>] [--wrap <command>] [--events N]
 
 Screenshots and recordings of each run are kept in <artifacts>/<journey>/.
 """
@@ -1079,9 +1079,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("journey", choices=sorted(JOURNEYS))
     ap.add_argument("--bundle", required=True)
-    ap.add_argument("--source", required=True)
     ap.add_argument("--msgbox", required=True)
-    ap.add_argument("--probe", required=True)
     ap.add_argument("--wrap", default=None,
                     help="a command line the program runs under, such as valgrind's")
     ap.add_argument("--events", type=int, default=20000, help="soak length")
@@ -1089,7 +1087,7 @@ def main():
     ap.add_argument("--artifacts", default=None)
     ap.add_argument("--keep", action="store_true", help="keep the work folder")
     args = ap.parse_args()
-    for k in ("bundle", "source", "msgbox", "probe", "build", "artifacts"):
+    for k in ("bundle", "msgbox", "build", "artifacts"):
         if getattr(args, k):
             setattr(args, k, os.path.abspath(getattr(args, k)))
     e2e.require_tools()

@@ -1,9 +1,6 @@
-// A small X client for the end-to-end tests and the figures script: what xdotool and
-// screenshots cannot do quickly or at all.
+// A small X client for the end-to-end tests and the figures script: the timings that
+// xdotool and screenshots cannot take.
 //
-//   x11probe clip <timeout_ms>
-//       prints the text of the CLIPBOARD selection (a Qt message box puts its text there on
-//       Ctrl+C); exit status 1 when nobody owns it or it has no text in time.
 //   x11probe waitdrawn <name> <min_colours> <timeout_ms>
 //       waits for a viewable window whose name contains <name>, then for its content to show
 //       at least <min_colours> distinct colours on a 48 x 48 sample grid (a blank or half
@@ -39,38 +36,6 @@ static int ignore_errors(Display* d, XErrorEvent* e) {
   (void)d;
   (void)e;
   return 0;
-}
-
-static int clip(Display* d, int timeout_ms) {
-  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-  Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
-  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-  Atom prop = XInternAtom(d, "X11PROBE_CLIP", False);
-  if (XGetSelectionOwner(d, clipboard) == None) return 1;
-  XConvertSelection(d, clipboard, utf8, prop, w, CurrentTime);
-  XFlush(d);
-  double end = now() + timeout_ms / 1000.0;
-  while (now() < end) {
-    XEvent ev;
-    if (!XCheckTypedWindowEvent(d, w, SelectionNotify, &ev)) {
-      struct timespec ts = {0, 2000000};
-      nanosleep(&ts, NULL);
-      continue;
-    }
-    if (ev.xselection.property == None) return 1;
-    Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = NULL;
-    if (XGetWindowProperty(d, w, prop, 0, 1 << 20, False, AnyPropertyType, &type, &format, &n,
-                           &after, &data) != Success ||
-        !data)
-      return 1;
-    fwrite(data, 1, n, stdout);
-    XFree(data);
-    return 0;
-  }
-  return 1;
 }
 
 // The window's title as bytes: _NET_WM_NAME (UTF-8), else WM_NAME in whatever encoding.
@@ -217,7 +182,7 @@ static int latency(Display* d, int x, int y, int count, int timeout_ms) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: x11probe clip|waitdrawn|waitready|latency ...\n");
+    fprintf(stderr, "usage: x11probe waitdrawn|waitready|latency ...\n");
     return 2;
   }
   Display* d = XOpenDisplay(NULL);
@@ -228,9 +193,7 @@ int main(int argc, char** argv) {
   // Windows come and go while we walk the tree; a vanished one is not an error here.
   XSetErrorHandler(ignore_errors);
   int rc = 2;
-  if (!strcmp(argv[1], "clip") && argc == 3)
-    rc = clip(d, atoi(argv[2]));
-  else if (!strcmp(argv[1], "waitdrawn") && argc == 5)
+  if (!strcmp(argv[1], "waitdrawn") && argc == 5)
     rc = waitready(d, argv[2], atoi(argv[3]), atoi(argv[4]), NULL, 0);
   else if (!strcmp(argv[1], "waitready") && argc >= 8 && (argc - 5) % 3 == 0) {
     struct Spot spots[16];
