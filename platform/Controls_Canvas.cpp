@@ -110,7 +110,8 @@ platform::Graphics CanvasWidget::OverlayGraphics() {
 void CanvasWidget::paintEvent(QPaintEvent* e) {
   QPainter painter(this);
   painter.setClipRect(e->rect());
-  if (const PicturePtr& backdrop = canvas_.backdrop_) painter.drawImage(0, 0, backdrop->Image());
+  if (const PicturePtr& backdrop = canvas_.backdrop_)
+    painter.drawImage(0, 0, backdrop->DrawableImage());
   if (canvas_.Paint) {
     auto target = std::make_shared<PainterTarget>(&painter, this);
     painting_ = target;

@@ -18,6 +18,14 @@ constexpr int64_t kMaxPixels = int64_t(1) << 26;  // 256 MiB of 32-bit pixels
 
 constexpr QImage::Format kFormat = QImage::Format_RGB32;
 
+// 1-bit with two opaque colours: kept compact, expanded exactly when drawn.
+bool IsTwoColourOneBit(const QImage& image) {
+  if (image.format() != QImage::Format_Mono && image.format() != QImage::Format_MonoLSB)
+    return false;
+  if (image.colorCount() != 2) return false;
+  return qAlpha(image.color(0)) == 255 && qAlpha(image.color(1)) == 255;
+}
+
 // Draws on a picture's own pixels. Holds the picture, so a Graphics keeps it alive.
 class PictureTarget final : public GraphicsTarget {
  public:
@@ -39,6 +47,11 @@ class PictureTarget final : public GraphicsTarget {
       CopyRows(image, dest, src);
       return;
     }
+    if (dest.size() == src.size() && image.format() == QImage::Format_Mono &&
+        image.colorCount() == 2) {
+      ExpandRows(image, dest, src);
+      return;
+    }
     // A picture drawn into itself needs its own copy of the source first.
     const QImage source = image.constBits() == canvas.constBits() ? image.copy() : image;
     QPainter painter(&canvas);
@@ -47,16 +60,37 @@ class PictureTarget final : public GraphicsTarget {
   }
 
  private:
+  // Clips a natural-size draw to both pictures: the source part `s` lands on `dc`.
+  bool Clip(const QImage& image, const QRect& dest, const QRect& src, QRect& s, QRect& dc) const {
+    // Clip the source rectangle to the image, moving the destination along with it.
+    s = src.intersected(image.rect());
+    const QRect d(dest.topLeft() + (s.topLeft() - src.topLeft()), s.size());
+    // Then clip the destination to this picture, moving the source along with it.
+    dc = d.intersected(pic_->Image().rect());
+    if (dc.isEmpty()) return false;
+    s = QRect(s.topLeft() + (dc.topLeft() - d.topLeft()), dc.size());
+    return true;
+  }
+
+  // Natural size, a two-colour 1-bit source (a cached page): each bit becomes its colour.
+  void ExpandRows(const QImage& image, const QRect& dest, const QRect& src) {
+    QRect s, dc;
+    if (!Clip(image, dest, src, s, dc)) return;
+    const uint32_t colours[2] = {0xff000000u | image.color(0), 0xff000000u | image.color(1)};
+    QImage& canvas = pic_->Image();
+    for (int row = 0; row < dc.height(); ++row) {
+      const uchar* from = image.constScanLine(s.y() + row);
+      auto* to = reinterpret_cast<uint32_t*>(canvas.scanLine(dc.y() + row)) + dc.x();
+      for (int i = 0, x = s.x(); i < dc.width(); ++i, ++x)
+        to[i] = colours[(from[x >> 3] >> (7 - (x & 7))) & 1];
+    }
+  }
+
   // Natural size, same pixel format: a row copy, clipped to both pictures.
   void CopyRows(const QImage& image, const QRect& dest, const QRect& src) {
     QImage& canvas = pic_->Image();
-    // Clip the source rectangle to the image, moving the destination along with it.
-    QRect s = src.intersected(image.rect());
-    QRect d(dest.topLeft() + (s.topLeft() - src.topLeft()), s.size());
-    // Then clip the destination to this picture, moving the source along with it.
-    const QRect dc = d.intersected(canvas.rect());
-    if (dc.isEmpty()) return;
-    s = QRect(s.topLeft() + (dc.topLeft() - d.topLeft()), dc.size());
+    QRect s, dc;
+    if (!Clip(image, dest, src, s, dc)) return;
     const size_t bytes = size_t(dc.width()) * 4;
     const bool same = image.constBits() == canvas.constBits();
     const uchar* from =
@@ -84,7 +118,20 @@ class PictureTarget final : public GraphicsTarget {
 }  // namespace
 
 struct Picture::Impl {
+  // The pixels in the picture's 32-bit format. Empty while only `compact` is held.
   QImage image;
+  // A two-colour picture from a file keeps its 1-bit form (a cached page is 60 KB, not
+  // 1.9 MB) until something needs its pixels; drawing it needs no 32-bit copy.
+  QImage compact;
+
+  QImage& Pixels() {
+    if (image.isNull() && !compact.isNull()) {
+      image = compact.convertToFormat(kFormat);
+      compact = QImage();
+    }
+    return image;
+  }
+  const QImage& Drawable() const { return image.isNull() ? compact : image; }
 };
 
 // ---- Graphics ----
@@ -94,14 +141,14 @@ Graphics::Graphics(std::shared_ptr<GraphicsTarget> target) : target_(std::move(t
 void Graphics::DrawPicture(const PicturePtr& pic, int x, int y) {
   if (!target_ || !pic) return;
   const QRect src(0, 0, pic->Width(), pic->Height());
-  target_->DrawImage(pic->Image(), QRect(x, y, pic->Width(), pic->Height()), src);
+  target_->DrawImage(pic->DrawableImage(), QRect(x, y, pic->Width(), pic->Height()), src);
 }
 
 void Graphics::DrawPicture(const PicturePtr& pic, int x, int y, int width, int height, int sourceX,
                            int sourceY, int sourceWidth, int sourceHeight) {
   if (!target_ || !pic) return;
   if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
-  target_->DrawImage(pic->Image(), QRect(x, y, width, height),
+  target_->DrawImage(pic->DrawableImage(), QRect(x, y, width, height),
                      QRect(sourceX, sourceY, sourceWidth, sourceHeight));
 }
 
@@ -153,6 +200,9 @@ PicturePtr Picture::FromImage(const QImage& image) {
     impl->image.fill(0xffffffffu);
     QPainter painter(&impl->image);
     painter.drawImage(0, 0, image);
+  } else if (IsTwoColourOneBit(image)) {
+    impl->compact = image.convertToFormat(QImage::Format_Mono);
+    if (impl->compact.isNull()) return nullptr;
   } else {
     impl->image = image.convertToFormat(kFormat);
     if (impl->image.isNull()) return nullptr;
@@ -164,10 +214,10 @@ Picture::Picture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Picture::~Picture() = default;
 
 int Picture::Width() const {
-  return impl_->image.width();
+  return impl_->Drawable().width();
 }
 int Picture::Height() const {
-  return impl_->image.height();
+  return impl_->Drawable().height();
 }
 
 platform::Graphics Picture::Graphics() {
@@ -175,19 +225,22 @@ platform::Graphics Picture::Graphics() {
 }
 
 uint32_t* Picture::Bits() {
-  return reinterpret_cast<uint32_t*>(impl_->image.bits());
+  return reinterpret_cast<uint32_t*>(impl_->Pixels().bits());
 }
 const uint32_t* Picture::Bits() const {
-  return reinterpret_cast<const uint32_t*>(impl_->image.constBits());
+  return reinterpret_cast<const uint32_t*>(impl_->Pixels().constBits());
 }
 int Picture::StridePixels() const {
-  return int(impl_->image.bytesPerLine() / 4);
+  return int(impl_->Pixels().bytesPerLine() / 4);
 }
 QImage& Picture::Image() {
-  return impl_->image;
+  return impl_->Pixels();
 }
 const QImage& Picture::Image() const {
-  return impl_->image;
+  return impl_->Pixels();
+}
+const QImage& Picture::DrawableImage() const {
+  return impl_->Drawable();
 }
 
 }  // namespace platform

@@ -79,6 +79,9 @@ class Picture : public std::enable_shared_from_this<Picture> {
   int StridePixels() const;
   QImage& Image();
   const QImage& Image() const;
+  // What drawing reads: the 32-bit pixels, or a cached page's compact 1-bit form (asking
+  // for Bits or Image gives the picture its 32-bit pixels for good).
+  const QImage& DrawableImage() const;
 
  private:
   struct Impl;

@@ -337,3 +337,38 @@ TEST_F(PictureFiles, HugeFileIsNotRead) {
 }
 
 }  // namespace
+
+// A page kept in its 1-bit form must draw exactly as its 32-bit pixels would, wherever it
+// lands: odd source offsets inside a byte, clipped on every side, and with either colour
+// table order.
+TEST(CompactPicture, DrawsExactlyAsItsExpandedPixels) {
+  for (bool inverted : {false, true}) {
+    QImage mono(37, 23, QImage::Format_Mono);
+    mono.setColorCount(2);
+    mono.setColor(inverted ? 1 : 0, qRgb(0, 0, 0));
+    mono.setColor(inverted ? 0 : 1, qRgb(255, 255, 255));
+    for (int y = 0; y < mono.height(); ++y)
+      for (int x = 0; x < mono.width(); ++x) mono.setPixel(x, y, (x * 7 + y * 3) % 5 == 0);
+    const PicturePtr compact = Picture::FromImage(mono);
+    ASSERT_TRUE(compact);
+    const QImage want = mono.convertToFormat(QImage::Format_RGB32);
+
+    for (QPoint at : {QPoint(0, 0), QPoint(-5, -3), QPoint(20, 9), QPoint(-1, 15)}) {
+      SCOPED_TRACE(testing::Message()
+                   << "inverted " << inverted << " at " << at.x() << "," << at.y());
+      PicturePtr target = Picture::New(41, 29, 32);
+      target->Graphics().DrawPicture(compact, at.x(), at.y());
+      for (int y = 0; y < target->Height(); ++y)
+        for (int x = 0; x < target->Width(); ++x) {
+          const QPoint from(x - at.x(), y - at.y());
+          const uint32_t expected =
+              want.rect().contains(from) ? want.pixel(from) & 0xffffff : 0xffffff;
+          ASSERT_EQ(target->Graphics().Pixel(x, y).Value(), expected) << x << "," << y;
+        }
+    }
+    // Reading its own pixels gives the same picture too.
+    EXPECT_EQ(compact->Graphics().Pixel(0, 0).Value(), want.pixel(0, 0) & 0xffffff);
+    EXPECT_EQ(compact->Width(), 37);
+    EXPECT_EQ(compact->Height(), 23);
+  }
+}
