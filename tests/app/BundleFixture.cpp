@@ -1,5 +1,8 @@
 #include "tests/app/BundleFixture.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <QPainter>
 #include <cmath>
 #include <cstdint>
@@ -14,8 +17,45 @@ namespace fs = std::filesystem;
 
 namespace fixture {
 
+namespace {
+
+// A death test's child ends through Quit, which runs no destructors, so its bundle would stay
+// behind: every bundle lives in a folder of the test process (the child's parent), removed
+// when that process exits.
+fs::path RunFolder() {
+  const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("tintamar-bundles-" + std::to_string(deathTestChild ? getppid() : getpid()));
+  if (!deathTestChild) {
+    static const struct Remover {
+      fs::path folder;
+      ~Remover() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+      }
+    } remover{folder};
+  }
+  fs::create_directories(folder);
+  return folder;
+}
+
+// Pages that are pure black and white are stored as 1-bit files, as the shipped ones are
+// (60 KB instead of 1.4 MB each); any other page keeps its colours.
+QImage AsStored(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x)
+      if (line[x] != 0xff000000u && line[x] != 0xffffffffu) return image;
+  }
+  return rgb.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+}
+
+}  // namespace
+
 Bundle::Bundle() {
-  std::string tmpl = (fs::temp_directory_path() / "tintamar-bundle-XXXXXX").string();
+  std::string tmpl = (RunFolder() / "bundle-XXXXXX").string();
   char* made = mkdtemp(tmpl.data());
   root_ = made ? fs::path(made) : fs::path(tmpl);
   fs::create_directories(App() / "Contents" / "Linux");
@@ -43,7 +83,7 @@ void Bundle::AddPages() {
 
 void Bundle::WritePage(int n, const QImage& image) {
   const fs::path file = Resources() / ("Picture" + std::to_string(n) + ".bmp");
-  image.save(QString::fromStdString(file.string()), "BMP");
+  AsStored(image).save(QString::fromStdString(file.string()), "BMP");
 }
 
 void Bundle::AddWindowPictures() {
