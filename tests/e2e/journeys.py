@@ -193,11 +193,21 @@ class Context:
         titles = self.menu_titles()
         if len(titles) != 2:
             raise Failure(f"expected the menu bar to show File and Help, found {len(titles)} titles")
-        p.desktop.click(*titles[1])
-        popup = p.wait_window("the Help menu", lambda w: w[5] != "Tintamar" and w[4] > 40)
-        self.shot("help-menu")
-        p.key(*(["Down"] * (index + 1)), "Return")
-        p.wait_no_window("the Help menu to close", lambda w: w[0] == popup[0])
+        # On a loaded machine the popup can map before it takes the keyboard, and the keys
+        # are lost: then the menu is dismissed and opened again.
+        for attempt in range(3):
+            p.desktop.click(*titles[1])
+            popup = p.wait_window("the Help menu", lambda w: w[5] != "Tintamar" and w[4] > 40)
+            self.shot("help-menu")
+            p.key(*(["Down"] * (index + 1)), "Return")
+            try:
+                p.wait_no_window("the Help menu to close", lambda w: w[0] == popup[0], timeout=5)
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
+                p.key("Escape")
+                p.wait_no_window("the Help menu to close", lambda w: w[0] == popup[0])
         return self.window_named(title)
 
     def menu_titles(self):
