@@ -25,8 +25,11 @@
 #include "platform/Testing.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/BundleFixture.h"
+#include "tests/support/OpenWatch.h"
 
 namespace coloring_test {
+
+using test_support::OpenWatch;
 
 // Stand-ins for the hint windows, under their real class names: they set their flag when
 // they open, as the real ones do, and log when they disappear.
@@ -177,32 +180,6 @@ inline void QuietAudio(wColoringPages& w) {
 }
 
 // ---- Watching file reads ---------------------------------------------------------
-
-class OpenWatch {
- public:
-  explicit OpenWatch(const std::filesystem::path& folder) {
-    fd_ = inotify_init1(IN_NONBLOCK);
-    inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
-  }
-  ~OpenWatch() { close(fd_); }
-  std::map<std::string, int> Take() {
-    std::map<std::string, int> opened;
-    alignas(inotify_event) char buffer[8192];
-    for (;;) {
-      ssize_t n = read(fd_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      for (char* at = buffer; at < buffer + n;) {
-        auto* event = reinterpret_cast<inotify_event*>(at);
-        if (event->len > 0) ++opened[event->name];
-        at += sizeof(inotify_event) + event->len;
-      }
-    }
-    return opened;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // The main window's working picture as a checksum-free comparison key.
 inline std::vector<uint32_t> PixelsOf(const platform::PicturePtr& pic) {

@@ -12,38 +12,12 @@
 #include "pages/PictureItems.h"
 #include "platform/Testing.h"
 #include "tests/app/BundleFixture.h"
+#include "tests/support/OpenWatch.h"
 
 namespace fs = std::filesystem;
+using test_support::OpenWatch;
 
 namespace {
-
-// Counts the files opened in one folder, as the kernel sees them.
-class OpenWatch {
- public:
-  explicit OpenWatch(const fs::path& folder) {
-    fd_ = inotify_init1(IN_NONBLOCK);
-    inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
-  }
-  ~OpenWatch() { close(fd_); }
-  // Files opened since the last call, by name.
-  std::map<std::string, int> Take() {
-    std::map<std::string, int> opened;
-    alignas(inotify_event) char buffer[8192];
-    for (;;) {
-      ssize_t n = read(fd_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      for (char* at = buffer; at < buffer + n;) {
-        auto* event = reinterpret_cast<inotify_event*>(at);
-        if (event->len > 0) ++opened[event->name];
-        at += sizeof(inotify_event) + event->len;
-      }
-    }
-    return opened;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // A page whose top-left pixel carries its number, so pictures tell which file they came from.
 QImage MarkedPage(int n) {

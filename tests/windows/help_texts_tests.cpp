@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Testing.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/windows/WindowsTestSupport.h"
 #include "windows/HelpTexts.h"
 
@@ -14,30 +15,17 @@ namespace {
 
 using windows_test::Bundle;
 
-// Counts the opens of each file of a folder, as the kernel reports them.
+// Counts the opens of each file of a folder since the counter was made.
 class OpenCounter {
  public:
-  explicit OpenCounter(const std::filesystem::path& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
-    inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
-  }
-  ~OpenCounter() { close(fd_); }
+  explicit OpenCounter(const std::filesystem::path& folder) : watch_(folder) {}
   int Opens(const std::string& name) {
-    Drain();
+    for (const auto& [file, n] : watch_.Take()) counts_[file] += n;
     return counts_[name];
   }
 
  private:
-  void Drain() {
-    alignas(inotify_event) char buf[4096];
-    for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) {
-      for (char* p = buf; p < buf + n;) {
-        auto* e = reinterpret_cast<inotify_event*>(p);
-        if (e->len) ++counts_[e->name];
-        p += sizeof(inotify_event) + e->len;
-      }
-    }
-  }
-  int fd_;
+  test_support::OpenWatch watch_;
   std::map<std::string, int> counts_;
 };
 
