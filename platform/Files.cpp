@@ -1,10 +1,9 @@
 #include "platform/Files.h"
 
 #include <QCoreApplication>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "platform/FileBytes.h"
 #include "platform/TestingState.h"
 
 namespace fs = std::filesystem;
@@ -51,17 +50,12 @@ bool FolderItem::Exists() const {
 }
 
 std::unique_ptr<TextInputStream> FolderItem::OpenAsTextFile() const {
-  std::error_code ec;
-  if (fs::is_directory(path_, ec)) return nullptr;
-  std::ifstream probe(path_, std::ios::binary);
-  if (!probe) return nullptr;
-  return std::make_unique<TextInputStream>(path_);
-}
-
-std::string TextInputStream::ReadAll() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read at once, so the stream holds no open file and a swapped entry cannot make a later
+  // read wait.
+  std::string contents;
+  bool truncated = false;
+  if (!ReadRegularFile(path_, TextInputStream::kMaxBytes, contents, &truncated)) return nullptr;
+  return std::make_unique<TextInputStream>(std::move(contents));
 }
 
 FolderItem ExecutableFile() {

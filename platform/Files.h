@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,12 +30,14 @@ class FolderItem {
   // points nowhere).
   bool Exists() const;
 
-  // Null when the file is missing or cannot be decoded: ".bmp" and other formats through
-  // Qt's image reader, ".pict" through the platform's PICT reader.
+  // Null when the file is missing, not a regular file, or cannot be decoded: ".bmp" and
+  // other formats through Qt's image reader, ".pict" through the platform's PICT reader.
   PicturePtr OpenAsPicture() const;
-  // Null when the file is missing or is not a WAV sound the platform can play.
+  // Null when the file is missing, not a regular file, or not a WAV sound the platform can
+  // play.
   SoundPtr OpenAsSound() const;
-  // Null when the file cannot be opened for reading.
+  // Null when the entry is not a regular file (after links) or cannot be read. A FIFO or a
+  // device is never opened, so this never waits.
   std::unique_ptr<TextInputStream> OpenAsTextFile() const;
 
   const std::filesystem::path& Path() const { return path_; }
@@ -46,13 +49,18 @@ class FolderItem {
 
 class TextInputStream {
  public:
-  explicit TextInputStream(std::filesystem::path path) : path_(std::move(path)) {}
-  // The whole file as it is on disk, bytes unchanged (no encoding applied).
-  std::string ReadAll();
-  void Close() {}
+  // Texts are read at most this far: no text the program reads comes near it, and a file
+  // linked to something endless must not fill memory.
+  static constexpr size_t kMaxBytes = size_t(1) << 20;
+
+  explicit TextInputStream(std::string contents) : contents_(std::move(contents)) {}
+  // The file as it was on disk when opened, bytes unchanged (no encoding applied): all of
+  // it, or its first kMaxBytes.
+  std::string ReadAll() { return std::move(contents_); }
+  void Close() { contents_ = std::string(); }
 
  private:
-  std::filesystem::path path_;
+  std::string contents_;
 };
 
 // The running program's executable file.

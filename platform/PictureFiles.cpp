@@ -6,10 +6,9 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <string>
-#include <vector>
 
+#include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/PictReader.h"
 
@@ -18,7 +17,7 @@ namespace platform {
 namespace {
 
 // No picture the program ships comes near this; a bigger file is not read at all.
-constexpr std::streamoff kMaxFileBytes = std::streamoff(64) << 20;
+constexpr size_t kMaxFileBytes = size_t(64) << 20;
 // Qt's reader refuses images that would need more than this (in MiB) once decoded.
 constexpr int kMaxDecodedMiB = 256;
 
@@ -28,18 +27,6 @@ bool IsPictExtension(std::string_view extension) {
          std::equal(extension.begin(), extension.end(), kPict.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) == b;
          });
-}
-
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  if (size < 0 || size > kMaxFileBytes) return false;
-  file.seekg(0, std::ios::beg);
-  bytes.resize(size_t(size));
-  if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
-  return true;
 }
 
 }  // namespace
@@ -71,9 +58,10 @@ PicturePtr DecodePictureBytes(const uint8_t* data, size_t size, std::string_view
 }
 
 PicturePtr FolderItem::OpenAsPicture() const {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path_, bytes)) return nullptr;
-  return DecodePictureBytes(bytes.data(), bytes.size(), path_.extension().string());
+  std::string bytes;
+  if (!ReadRegularFile(path_, kMaxFileBytes, bytes, nullptr)) return nullptr;
+  return DecodePictureBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                            path_.extension().string());
 }
 
 }  // namespace platform

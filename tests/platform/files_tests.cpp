@@ -1,11 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 
 #include "platform/Files.h"
+#include "platform/Sound.h"
 #include "platform/Testing.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +99,81 @@ TEST_F(FolderFixture, TextFileIsReadWholeWithItsBytesUnchanged) {
   EXPECT_FALSE(FolderItem(root_ / "missing.txt").OpenAsTextFile());
   EXPECT_FALSE(FolderItem(root_ / "sub").OpenAsTextFile());
   EXPECT_FALSE(FolderItem(root_ / "dead").OpenAsTextFile());
+}
+
+TEST_F(FolderFixture, LongTextIsReadOnlyToItsCap) {
+  const size_t cap = platform::TextInputStream::kMaxBytes;
+  std::string big(cap * 3, 'x');
+  big[cap - 1] = 'y';
+  Write(root_ / "big.txt", big);
+  auto stream = FolderItem(root_ / "big.txt").OpenAsTextFile();
+  ASSERT_TRUE(stream);
+  const std::string text = stream->ReadAll();
+  EXPECT_EQ(text.size(), cap);
+  EXPECT_EQ(text, big.substr(0, cap));
+}
+
+// Entries in a resource folder that are not regular files. Every service gives nothing for
+// them, at once: a FIFO without a writer must not keep the caller waiting in open().
+class HostileEntries : public FolderFixture {
+ protected:
+  void SetUp() override {
+    FolderFixture::SetUp();
+    ASSERT_EQ(mkfifo((root_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(root_ / "fifo", root_ / "link-to-fifo");
+    fs::create_symlink("/dev/zero", root_ / "zero");
+    fs::create_symlink("/dev/null", root_ / "null");
+    fs::create_directory(root_ / "folder");
+    socket_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = (root_ / "socket").string();
+    ASSERT_LT(path.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, path.c_str());
+    ASSERT_EQ(bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  }
+  void TearDown() override {
+    close(socket_);
+    FolderFixture::TearDown();
+  }
+
+  // Runs `open` on a thread and says whether it returned within a generous while. When it
+  // did not, the FIFO gets a writer so that the blocked call can end.
+  bool ReturnsWithoutWaiting(const std::function<bool()>& open, bool& gaveSomething) {
+    auto result = std::async(std::launch::async, open);
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      const int writer = ::open((root_ / "fifo").c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+      gaveSomething = result.get();
+      return false;
+    }
+    gaveSomething = result.get();
+    return true;
+  }
+
+  int socket_ = -1;
+};
+
+TEST_F(HostileEntries, NoServiceReadsAnythingButARegularFile) {
+  const char* entries[] = {"fifo", "link-to-fifo", "zero", "null", "folder", "socket"};
+  struct Service {
+    const char* name;
+    std::function<bool(const FolderItem&)> open;
+  } services[] = {
+      {"OpenAsTextFile", [](const FolderItem& f) { return f.OpenAsTextFile() != nullptr; }},
+      {"OpenAsPicture", [](const FolderItem& f) { return f.OpenAsPicture() != nullptr; }},
+      {"OpenAsSound", [](const FolderItem& f) { return f.OpenAsSound() != nullptr; }},
+  };
+  for (const char* entry : entries) {
+    for (const Service& service : services) {
+      SCOPED_TRACE(std::string(service.name) + " of " + entry);
+      const FolderItem item(root_ / entry);
+      bool gaveSomething = true;
+      EXPECT_TRUE(ReturnsWithoutWaiting([&] { return service.open(item); }, gaveSomething))
+          << "blocked";
+      EXPECT_FALSE(gaveSomething);
+    }
+  }
 }
 
 TEST_F(FolderFixture, BareNamesResolveBesideTheBundleThatHoldsTheExecutable) {

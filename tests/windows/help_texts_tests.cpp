@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -103,6 +106,34 @@ TEST_F(HelpTexts, AFileThatCannotBeReadIsEmptyWithoutASecondAttempt) {
   std::filesystem::remove(bundle.File("ReadMeFirstMac7.txt"));
   bundle.Write("ReadMeFirstMac7.txt", "too late");
   EXPECT_EQ(ReadMeFirstMac7(), "");
+}
+
+TEST_F(HelpTexts, AHostileFileGivesAnEmptyOrCutTextAtOnce) {
+  constexpr size_t kCap = size_t(1) << 20;
+  const std::string longText = std::string(kCap, 'a') + std::string(2 * kCap, 'b');
+  struct Case {
+    const char* file;
+    std::function<void(const std::filesystem::path&)> make;
+    std::string expected;
+  } cases[] = {
+      // No writer ever comes: opening it for reading would wait for good.
+      {"ReadMeFirstMac1.txt", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, ""},
+      // Endless: reading it whole would fill memory.
+      {"ReadMeFirstMac2.txt",
+       [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, ""},
+      {"ReadMeFirstMac3.txt", [&](const auto& p) { std::ofstream(p) << longText; },
+       longText.substr(0, kCap)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    bundle.Remove(c.file);
+    c.make(bundle.File(c.file));
+  }
+  EXPECT_EQ(ReadMeFirstMac1(), cases[0].expected);
+  EXPECT_EQ(ReadMeFirstMac2(), cases[1].expected);
+  const std::string cut = ReadMeFirstMac3();
+  EXPECT_EQ(cut.size(), cases[2].expected.size());
+  EXPECT_TRUE(cut == cases[2].expected);
 }
 
 TEST_F(HelpTexts, TheBytesArePassedOnUnchanged) {
