@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <cassert>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -57,6 +59,9 @@ Application* TheApplication() {
 }
 
 void Initialize(int& argc, char** argv, void (*startup)()) {
+  // A write to a closed pipe (a standard error piped into a reader that has gone) fails
+  // with EPIPE instead of ending the program.
+  std::signal(SIGPIPE, SIG_IGN);
   if (!QApplication::instance()) gOwnQApplication = new QApplication(argc, argv);
   // The program ends by Quit or a QuitMenuItem, never because its last window closed.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -135,7 +140,27 @@ void MsgBox(const std::string& text) {
 }
 
 void Yield() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  using Clock = std::chrono::steady_clock;
+  // A caller that has kept yielding for this long is waiting for something (a sound to end,
+  // say): from then on each yield sleeps until the next event, or at most kYieldWait, instead
+  // of spinning a core. A short run of yields, as the note timer makes, never waits.
+  constexpr auto kWaitingAfter = std::chrono::milliseconds(10);
+  constexpr auto kYieldWait = std::chrono::milliseconds(5);
+  // Yields further apart than this start a new run.
+  constexpr auto kRunGap = std::chrono::milliseconds(2);
+  static Clock::time_point runStart, lastYield;
+
+  const Clock::time_point now = Clock::now();
+  if (now - lastYield > kRunGap) runStart = now;
+  if (now - runStart < kWaitingAfter || !QCoreApplication::instance()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  } else {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(kYieldWait);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  lastYield = Clock::now();
 }
 
 void RunHandler(const std::function<void()>& handler) {

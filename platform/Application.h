@@ -44,7 +44,8 @@ class Application {
 void RegisterApplication(Application* app);
 Application* TheApplication();
 
-// Sets up Qt and the audio engine, then calls `startup` once.
+// Sets up Qt and the audio engine, then calls `startup` once. From then on a write to a
+// closed pipe fails (EPIPE) instead of ending the program.
 void Initialize(int& argc, char** argv, void (*startup)());
 // Runs the event loop until a QuitMenuItem is chosen; returns the exit status.
 int RunEventLoop();
@@ -61,6 +62,8 @@ void SetQuitCleanup(std::function<void()> cleanup);
 void MsgBox(const std::string& text);
 
 // Handles pending events, timers included, then returns; for loops that wait or retry.
+// Once a caller has kept yielding for a few milliseconds, each yield also waits for the
+// next event, at most 5 ms, so a waiting loop costs almost no processor time.
 void Yield();
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QDesktopServices>
@@ -7,8 +9,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 
@@ -236,3 +241,51 @@ TEST(ShowURL, OpensWebAddressesOnlyThroughTheDesktop) {
 }  // namespace
 
 #include "application_tests.moc"
+
+namespace {
+
+double ThreadCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+// RANDOM waits for its sound by yielding until the sound has ended.
+TEST(Yield, ALoopThatWaitsByYieldingCostsLittleProcessorTimeAndStillRunsTimers) {
+  using namespace std::chrono;
+  bool timerRan = false;
+  QTimer::singleShot(300, [&] { timerRan = true; });
+  const auto start = steady_clock::now();
+  const double cpuBefore = ThreadCpuSeconds();
+  long passes = 0;
+  while (steady_clock::now() - start < seconds(1)) {
+    platform::Yield();
+    ++passes;
+  }
+  const double wall = duration<double>(steady_clock::now() - start).count();
+  const double cpu = ThreadCpuSeconds() - cpuBefore;
+  EXPECT_TRUE(timerRan);
+  EXPECT_LT(cpu, 0.3 * wall) << passes << " yields used " << cpu << " s of processor time in "
+                             << wall << " s";
+}
+
+// Exits 0 when, after Initialize, a write to a pipe nobody reads fails with EPIPE.
+[[noreturn]] void WriteToAClosedPipeAfterInitialize() {
+  int argc = 1;
+  char name[] = "application_tests";
+  char* argv[] = {name, nullptr};
+  platform::Initialize(argc, argv, nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) std::_Exit(2);
+  close(fds[0]);
+  const bool failed = write(fds[1], "x", 1) < 0 && errno == EPIPE;
+  std::_Exit(failed ? 0 : 3);
+}
+
+TEST(InitializeDeathTest, AWriteToAClosedPipeFailsInsteadOfEndingTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(WriteToAClosedPipeAfterInitialize(), testing::ExitedWithCode(0), "");
+}
