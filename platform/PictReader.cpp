@@ -11,6 +11,10 @@ namespace {
 // must not make us allocate gigabytes.
 constexpr int kMaxSide = 8192;
 constexpr int64_t kMaxPixels = int64_t(1) << 24;
+// What a picture's pixel maps may decode in all: this many times its frame, and at least
+// kMinBudget.
+constexpr int64_t kBudgetFrames = 4;
+constexpr int64_t kMinBudget = int64_t(1) << 20;
 
 constexpr uint32_t kOpaque = 0xff000000u;
 constexpr uint32_t kWhite = 0xffffffffu;
@@ -160,61 +164,98 @@ struct Pixels {
   std::vector<uint32_t> data;
 };
 
-// Reads the rows of a pixel map and turns them into colors.
-bool ReadRows(Bytes& in, const PixMapInfo& pm, const Palette& palette, bool alwaysUnpacked,
-              Pixels& out) {
+// How the rows of a pixel map are stored.
+struct RowLayout {
+  enum class Store { Raw, Packed8, Packed16, Planes, Rgb24 } store = Store::Raw;
+  size_t rowSize = 0;  // the bytes one decoded row holds
+  int planes = 0;
+  size_t unit = 1;  // PackBits unit
+  bool Packed() const {
+    return store == Store::Packed8 || store == Store::Packed16 || store == Store::Planes;
+  }
+};
+
+bool LayRows(const PixMapInfo& pm, bool alwaysUnpacked, RowLayout& layout) {
+  using Store = RowLayout::Store;
   const int width = pm.bounds.Width();
   const int height = pm.bounds.Height();
-  if (!SizeOk(width, height)) return in.Fail();
+  if (!SizeOk(width, height)) return false;
   const int depth = pm.pixelSize;
   const int64_t minRowBytes = (int64_t(width) * depth + 7) / 8;
-  if (pm.rowBytes < minRowBytes) return in.Fail();
+  if (pm.rowBytes < minRowBytes) return false;
 
-  // The bytes one decoded row holds, and how rows are stored.
-  enum class Store { Raw, Packed8, Packed16, Planes, Rgb24 } store = Store::Raw;
-  size_t rowSize = size_t(pm.rowBytes);
-  int planes = 0;
+  layout.rowSize = size_t(pm.rowBytes);
   if (depth == 32) {
     int packType = pm.packType == 0 ? 4 : pm.packType;
     if (packType == 1) {
-      store = Store::Raw;
+      layout.store = Store::Raw;
     } else if (packType == 2) {
-      store = Store::Rgb24;
-      rowSize = size_t(width) * 3;
+      layout.store = Store::Rgb24;
+      layout.rowSize = size_t(width) * 3;
     } else if (packType == 4) {
-      store = Store::Planes;
-      planes = pm.cmpCount == 4 ? 4 : 3;
-      rowSize = size_t(width) * planes;
+      layout.store = Store::Planes;
+      layout.planes = pm.cmpCount == 4 ? 4 : 3;
+      layout.rowSize = size_t(width) * layout.planes;
     } else {
-      return in.Fail();
+      return false;
     }
   } else if (depth == 16) {
     int packType = pm.packType == 0 ? 3 : pm.packType;
     if (packType == 1)
-      store = Store::Raw;
+      layout.store = Store::Raw;
     else if (packType == 3)
-      store = Store::Packed16;
+      layout.store = Store::Packed16;
     else
-      return in.Fail();
+      return false;
   } else if (depth == 1 || depth == 2 || depth == 4 || depth == 8) {
-    store = pm.packType == 1 ? Store::Raw : Store::Packed8;
+    layout.store = pm.packType == 1 ? Store::Raw : Store::Packed8;
   } else {
-    return in.Fail();
+    return false;
   }
   // Narrow rows are never packed.
   if (alwaysUnpacked || pm.rowBytes < 8) {
-    store = Store::Raw;
-    rowSize = size_t(pm.rowBytes);
+    layout.store = Store::Raw;
+    layout.rowSize = size_t(pm.rowBytes);
   }
+  layout.unit = layout.store == Store::Packed16 ? 2 : 1;
+  return true;
+}
 
-  // Every row needs some bytes of its own: refuse before allocating for rows that cannot
-  // be there.
-  const size_t unit = store == Store::Packed16 ? 2 : 1;
-  const bool packed = store == Store::Packed8 || store == Store::Packed16 || store == Store::Planes;
+// Every row needs some bytes of its own: false when the rows cannot all be there.
+bool RowsCanBeThere(const Bytes& in, const PixMapInfo& pm, const RowLayout& layout) {
   const size_t perRow =
-      packed ? (pm.rowBytes > 250 ? 2 : 1) + 2 * ((rowSize + 128 * unit - 1) / (128 * unit))
-             : rowSize;
-  if (in.Left() / perRow < size_t(height)) return in.Fail();
+      layout.Packed() ? (pm.rowBytes > 250 ? 2 : 1) +
+                            2 * ((layout.rowSize + 128 * layout.unit - 1) / (128 * layout.unit))
+                      : layout.rowSize;
+  return in.Left() / perRow >= size_t(pm.bounds.Height());
+}
+
+// Steps over the rows of a pixel map without decoding them.
+bool SkipRows(Bytes& in, const PixMapInfo& pm, bool alwaysUnpacked) {
+  RowLayout layout;
+  if (!LayRows(pm, alwaysUnpacked, layout) || !RowsCanBeThere(in, pm, layout)) return in.Fail();
+  const size_t height = size_t(pm.bounds.Height());
+  if (!layout.Packed()) return in.Skip(layout.rowSize * height);
+  for (size_t y = 0; y < height; ++y) {
+    const size_t count = pm.rowBytes > 250 ? in.U16() : in.U8();
+    if (!in.Skip(count)) return false;
+  }
+  return in.Ok();
+}
+
+// Reads the rows of a pixel map and turns them into colors.
+bool ReadRows(Bytes& in, const PixMapInfo& pm, const Palette& palette, bool alwaysUnpacked,
+              Pixels& out) {
+  using Store = RowLayout::Store;
+  RowLayout layout;
+  if (!LayRows(pm, alwaysUnpacked, layout) || !RowsCanBeThere(in, pm, layout)) return in.Fail();
+  const int width = pm.bounds.Width();
+  const int height = pm.bounds.Height();
+  const int depth = pm.pixelSize;
+  const Store store = layout.store;
+  const size_t rowSize = layout.rowSize;
+  const int planes = layout.planes;
+  const size_t unit = layout.unit;
 
   out.width = width;
   out.height = height;
@@ -274,11 +315,26 @@ bool ReadRows(Bytes& in, const PixMapInfo& pm, const Palette& palette, bool alwa
 struct Canvas {
   Rect frame;
   std::vector<uint32_t> pixels;
+  // Pixels the picture's maps may still decode. Tied to the frame: a picture may layer a
+  // few maps over its frame, but a tiny frame over a pile of huge maps is no picture.
+  int64_t budget = 0;
+
+  void SetFrame(const Rect& r) {
+    frame = r;
+    budget = std::max(kBudgetFrames * int64_t(r.Width()) * r.Height(), kMinBudget);
+  }
+  bool Shows(const Rect& dst) const {
+    return !dst.Empty() && dst.left < frame.right && dst.right > frame.left &&
+           dst.top < frame.bottom && dst.bottom > frame.top;
+  }
 
   // Copies the src rectangle of `map` (in the map's bounds coordinates) into dst (picture
   // coordinates), scaling by nearest pixel, clipped to the frame and to the map.
-  void Draw(const Pixels& map, const Rect& bounds, const Rect& src, const Rect& dst) {
+  void Blank() {
     if (pixels.empty()) pixels.assign(size_t(frame.Width()) * frame.Height(), kWhite);
+  }
+  void Draw(const Pixels& map, const Rect& bounds, const Rect& src, const Rect& dst) {
+    Blank();
     if (src.Empty() || dst.Empty()) return;
     const int64_t dw = dst.Width(), dh = dst.Height();
     const int64_t sw = src.Width(), sh = src.Height();
@@ -331,9 +387,19 @@ bool ReadPixelOpcode(Bytes& in, uint16_t op, Canvas* canvas) {
     if (region && !SkipSized(in)) return false;
   }
   const bool unpacked = op == 0x0090 || op == 0x0091;
+  // A pattern's map, or one drawn wholly outside the frame, is never seen.
+  if (!canvas) return SkipRows(in, pm, unpacked);
+  if (src.Empty() || !canvas->Shows(dst)) {
+    if (!SkipRows(in, pm, unpacked)) return false;
+    canvas->Blank();
+    return true;
+  }
+  const int64_t mapPixels = int64_t(pm.bounds.Width()) * pm.bounds.Height();
+  if (mapPixels > canvas->budget) return in.Fail();
+  canvas->budget -= mapPixels;
   Pixels map;
   if (!ReadRows(in, pm, palette, unpacked, map)) return false;
-  if (canvas) canvas->Draw(map, pm.bounds, src, dst);
+  canvas->Draw(map, pm.bounds, src, dst);
   return in.Ok();
 }
 
@@ -425,7 +491,7 @@ std::optional<DecodedImage> ReadAt(const uint8_t* data, size_t size, size_t star
   Bytes in(data + start, size - start);
   in.U16();  // picture size: only the low 16 bits of it, unreliable
   Canvas canvas;
-  canvas.frame = ReadRect(in);
+  canvas.SetFrame(ReadRect(in));
   if (!in.Ok() || !SizeOk(canvas.frame.Width(), canvas.frame.Height())) return std::nullopt;
   in.Skip(4);  // version opcode and version
   if (!ReadOpcodes(in, 0, canvas)) return std::nullopt;

@@ -3,11 +3,13 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <random>
 #include <string>
 
@@ -545,6 +547,123 @@ INSTANTIATE_TEST_SUITE_P(
                   b.Rect(0, 0, 200, 3).Rect(0, 0, 200, 3).U16(0);
                   return b.End();
                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// ---- Hostile pictures: what a picture may cost is tied to its frame ----
+
+namespace alloc_watch {
+// The largest single allocation made while `watching`, in bytes.
+std::atomic<bool> watching{false};
+std::atomic<size_t> largest{0};
+}  // namespace alloc_watch
+
+void* operator new(size_t size) {
+  if (alloc_watch::watching && size > alloc_watch::largest) alloc_watch::largest = size;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+// An 8-bit PackBitsRect of one colour, `width` x `height`, drawn into `dst`.
+void AddMap(PictBuilder& b, int width, int height, int top, int left, int bottom, int right) {
+  b.Op(0x0098).PixMap(width, width, height, 0, 8, 1, 8).ColorTable({Rgb(0, 0, 0), Rgb(0, 0, 255)});
+  b.Rect(0, 0, height, width).Rect(top, left, bottom, right).U16(0);
+  const std::vector<std::vector<uint8_t>> rows(size_t(height), std::vector<uint8_t>(width, 1));
+  b.PackedRows(rows, width);
+}
+
+// A full-color background pattern whose pixel map is `width` x `height`.
+void AddPattern(PictBuilder& b, int width, int height) {
+  b.Op(0x0012).U16(1).Bytes(std::vector<uint8_t>(8, 0));
+  b.PixMap(width, width, height, 0, 8, 1, 8).ColorTable({Rgb(0, 0, 0), Rgb(255, 0, 0)});
+  const std::vector<std::vector<uint8_t>> rows(size_t(height), std::vector<uint8_t>(width, 1));
+  b.PackedRows(rows, width);
+}
+
+struct HostileCase {
+  const char* name;
+  std::function<std::vector<uint8_t>()> make;
+  bool decodes;          // false: no picture
+  size_t maxAllocation;  // the most the reader may ask for at once
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HostilePict : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostilePict, CostsNoMoreThanItsFrameAllows) {
+  const HostileCase& c = GetParam();
+  const std::vector<uint8_t> bytes = c.make();
+  alloc_watch::largest = 0;
+  alloc_watch::watching = true;
+  std::optional<DecodedImage> image = ReadPict(bytes.data(), bytes.size());
+  alloc_watch::watching = false;
+  EXPECT_EQ(image.has_value(), c.decodes);
+  EXPECT_LE(alloc_watch::largest.load(), c.maxAllocation);
+  if (image && c.decodes) {
+    // Whatever was skipped, the map inside the frame is drawn.
+    EXPECT_EQ(image->pixels[0], Rgb(0, 0, 255));
+  }
+}
+
+constexpr size_t kMiB = size_t(1) << 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostilePict,
+    testing::Values(
+        // A 1 x 1 frame over forty maps of a million pixels each: far beyond its budget.
+        HostileCase{"many_maps_over_a_tiny_frame",
+                    [] {
+                      PictBuilder b(1, 1);
+                      for (int i = 0; i < 40; ++i) AddMap(b, 1024, 1024, 0, 0, 1, 1);
+                      return b.End();
+                    },
+                    false, 4 * kMiB + 64 * 1024},
+        // One map far bigger than the frame's budget.
+        HostileCase{"one_huge_map_over_a_small_frame",
+                    [] {
+                      PictBuilder b(16, 16);
+                      AddMap(b, 4096, 4096, 0, 0, 16, 16);
+                      return b.End();
+                    },
+                    false, 64 * 1024},
+        // Huge maps drawn wholly outside the frame are stepped over, not decoded.
+        HostileCase{"huge_maps_outside_the_frame",
+                    [] {
+                      PictBuilder b(16, 16);
+                      for (int i = 0; i < 4; ++i) AddMap(b, 4096, 4096, 100, 100, 4196, 4196);
+                      AddMap(b, 16, 16, 0, 0, 16, 16);
+                      return b.End();
+                    },
+                    true, 64 * 1024},
+        // A pattern's pixel map is never drawn, so it is never decoded.
+        HostileCase{"huge_pattern",
+                    [] {
+                      PictBuilder b(16, 16);
+                      AddPattern(b, 4096, 4096);
+                      AddMap(b, 16, 16, 0, 0, 16, 16);
+                      return b.End();
+                    },
+                    true, 64 * 1024},
+        // A few maps layered over the frame are an ordinary picture.
+        HostileCase{"a_few_layers",
+                    [] {
+                      PictBuilder b(600, 400);
+                      for (int i = 0; i < 3; ++i) AddMap(b, 600, 400, 0, 0, 400, 600);
+                      return b.End();
+                    },
+                    true, 600 * 400 * 4 + 64 * 1024}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
