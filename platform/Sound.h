@@ -39,7 +39,8 @@ class Sound : public std::enable_shared_from_this<Sound> {
 
 // Decodes a RIFF WAVE file: PCM 8, 16, 24 and 32 bits and float 32, mono or stereo, any
 // rate; the result is resampled to 44100 Hz stereo. Empty for anything else, for corrupt
-// or truncated data; never reads outside `data`.
+// or truncated data and for sounds over a minute long; never reads outside `data`. The
+// result is the only memory it takes, whatever the file's rate.
 std::optional<std::vector<float>> DecodeWav(const uint8_t* data, size_t size);
 
 // General MIDI notes through the engine's synthesizer (FluidSynth and a GM soundfont).

@@ -21,8 +21,9 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 // resampling factor.
 constexpr uint32_t kMinRate = 1000;
 constexpr uint32_t kMaxRate = 384000;
-// Five minutes at the engine's rate; far beyond any sound the program ships.
-constexpr uint64_t kMaxOutputFrames = uint64_t{AudioEngine::kSampleRate} * 300;
+// One minute at the engine's rate (21 MB of samples), forty times the longest sound the
+// program ships: what a sound may cost in memory.
+constexpr uint64_t kMaxOutputFrames = uint64_t{AudioEngine::kSampleRate} * 60;
 
 uint16_t u16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -123,17 +124,21 @@ std::optional<std::vector<float>> DecodeWav(const uint8_t* data, size_t size) {
   const uint64_t outFrames = (uint64_t{inFrames} * AudioEngine::kSampleRate + f.rate / 2) / f.rate;
   if (outFrames > kMaxOutputFrames) return std::nullopt;
 
-  // Decode to stereo at the file's rate, then resample.
+  // Samples are read from the file's bytes as they are needed: the only buffer is the
+  // result, at the engine's rate, whatever the file's rate.
   const size_t bytesPerSample = f.bits / 8;
-  std::vector<float> in(inFrames * 2);
-  for (size_t i = 0; i < inFrames; ++i) {
-    const uint8_t* frame = samples + i * f.blockAlign;
-    const float left = sampleAt(frame, f);
-    const float right = f.channels == 2 ? sampleAt(frame + bytesPerSample, f) : left;
-    in[2 * i] = left;
-    in[2 * i + 1] = right;
+  auto at = [&](size_t frame, size_t channel) {
+    const uint8_t* p = samples + frame * f.blockAlign;
+    return sampleAt(f.channels == 2 ? p + channel * bytesPerSample : p, f);
+  };
+  if (f.rate == static_cast<uint32_t>(AudioEngine::kSampleRate) || inFrames == 0) {
+    std::vector<float> out(inFrames * 2);
+    for (size_t i = 0; i < inFrames; ++i) {
+      out[2 * i] = at(i, 0);
+      out[2 * i + 1] = at(i, 1);
+    }
+    return out;
   }
-  if (f.rate == static_cast<uint32_t>(AudioEngine::kSampleRate) || inFrames == 0) return in;
 
   // Catmull-Rom interpolation: unlike straight lines between samples it keeps the level of
   // tones well below the file's Nyquist frequency (a 440 Hz tone from 8000 Hz loses 0.1 dB,
@@ -148,7 +153,7 @@ std::optional<std::vector<float>> DecodeWav(const uint8_t* data, size_t size) {
     const float t = static_cast<float>(std::min(1.0, src - static_cast<double>(k)));
     const size_t i0 = k > 0 ? k - 1 : 0, i2 = std::min(k + 1, last), i3 = std::min(k + 2, last);
     for (size_t c = 0; c < 2; ++c) {
-      const float x0 = in[2 * i0 + c], x1 = in[2 * k + c], x2 = in[2 * i2 + c], x3 = in[2 * i3 + c];
+      const float x0 = at(i0, c), x1 = at(k, c), x2 = at(i2, c), x3 = at(i3, c);
       const float v =
           x1 + 0.5f * t *
                    (x2 - x0 + t * (2 * x0 - 5 * x1 + 4 * x2 - x3 + t * (3 * (x1 - x2) + x3 - x0)));

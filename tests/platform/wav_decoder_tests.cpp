@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +15,24 @@
 
 using namespace platform;
 using namespace audiotest;
+
+namespace alloc_watch {
+// The largest single allocation made while `watching`, in bytes.
+std::atomic<bool> watching{false};
+std::atomic<size_t> largest{0};
+}  // namespace alloc_watch
+
+void* operator new(size_t size) {
+  if (alloc_watch::watching && size > alloc_watch::largest) alloc_watch::largest = size;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -357,6 +377,51 @@ TEST(DecodeWav, EveryTruncationOfAGoodFileIsRejected) {
     EXPECT_FALSE(DecodeWav(cut.data(), cut.size()).has_value()) << "cut at " << size;
   }
 }
+
+// Sounds whose files are small for what they would cost decoded at their own rate.
+struct CostlyCase {
+  const char* name;
+  WavFormat format;
+  double seconds;
+  bool decodes;  // false: too long to be a sound the program plays
+};
+
+void PrintTo(const CostlyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CostlyWav : public ::testing::TestWithParam<CostlyCase> {};
+
+TEST_P(CostlyWav, TakesNoMoreMemoryThanItsResult) {
+  const CostlyCase& c = GetParam();
+  const size_t frames = static_cast<size_t>(c.seconds * c.format.rate);
+  const size_t bytesPerFrame = size_t{c.format.channels} * (c.format.bits / 8);
+  std::vector<uint8_t> body(frames * bytesPerFrame, c.format.bits == 8 ? 128 : 0);
+  std::vector<uint8_t> chunks;
+  putChunk(chunks, "fmt ", fmtBody(c.format));
+  putChunk(chunks, "data", body);
+  body = {};
+  const std::vector<uint8_t> bytes = riff(chunks);
+  chunks = {};
+
+  alloc_watch::largest = 0;
+  alloc_watch::watching = true;
+  auto samples = DecodeWav(bytes.data(), bytes.size());
+  alloc_watch::watching = false;
+  ASSERT_EQ(samples.has_value(), c.decodes);
+  // The result: 44100 frames a second, two floats each.
+  const size_t result = static_cast<size_t>(c.seconds * 44100 + 1) * 2 * sizeof(float);
+  EXPECT_LE(alloc_watch::largest.load(), c.decodes ? result : 0) << "bytes asked for at once";
+  if (samples) EXPECT_NEAR(samples->size() / 2 / 44100.0, c.seconds, 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CostlyWav,
+    testing::Values(CostlyCase{"fast_8bit_mono", {1, 1, 384000, 8}, 10, true},
+                    CostlyCase{"fast_16bit_stereo", {1, 2, 192000, 16}, 5, true},
+                    CostlyCase{"at_the_engine_rate", {1, 2, 44100, 16}, 5, true},
+                    CostlyCase{"over_a_minute", {1, 1, 8000, 8}, 61, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class OpenAsSoundTest : public ::testing::Test {
  protected:
