@@ -11,9 +11,17 @@ namespace pages {
 
 namespace {
 
-// One named picture and its private cache; all 102 items share this loader.
+// Pages are drawn at natural size into the 800 x 600 working picture: nothing beyond that
+// part of a page file is ever seen, so no more of it is kept.
+constexpr int kPageWidth = 800;
+constexpr int kPageHeight = 600;
+
+// One named picture and its private cache; all 102 items share this loader. A page item
+// keeps only the part of its picture that is drawn.
 class PictureItem {
  public:
+  explicit PictureItem(bool page = false) : page_(page) {}
+
   platform::PicturePtr Get(const std::string& fileName) {
     if (!initialised_) {
       initialised_ = true;
@@ -22,7 +30,7 @@ class PictureItem {
     if (!pic_) {
       if (std::optional<platform::FolderItem> folder = platform::_GetApplicationBundleResources()) {
         if (std::optional<platform::FolderItem> file = folder->Child(fileName)) {
-          pic_ = file->OpenAsPicture();
+          pic_ = page_ ? file->OpenAsPicture(kPageWidth, kPageHeight) : file->OpenAsPicture();
         }
       }
     }
@@ -30,13 +38,18 @@ class PictureItem {
   }
 
  private:
+  bool page_;
   bool initialised_ = false;
   platform::PicturePtr pic_;
 };
 
 PictureItem gBear;
 PictureItem gLogo;
-std::array<PictureItem, kPageCount> gPages;
+std::array<PictureItem, kPageCount> gPages = [] {
+  std::array<PictureItem, kPageCount> items;
+  items.fill(PictureItem(true));
+  return items;
+}();
 
 }  // namespace
 

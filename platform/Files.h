@@ -33,6 +33,9 @@ class FolderItem {
   // Null when the file is missing, not a regular file, or cannot be decoded: ".bmp" and
   // other formats through Qt's image reader, ".pict" through the platform's PICT reader.
   PicturePtr OpenAsPicture() const;
+  // For a caller that draws only the top-left neededWidth x neededHeight at natural size:
+  // only that part is kept, and a picture of more than four times its pixels is none.
+  PicturePtr OpenAsPicture(int neededWidth, int neededHeight) const;
   // Null when the file is missing, not a regular file, or not a WAV sound the platform can
   // play.
   SoundPtr OpenAsSound() const;

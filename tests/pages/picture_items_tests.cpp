@@ -12,6 +12,7 @@
 #include "pages/PictureItems.h"
 #include "platform/Testing.h"
 #include "tests/app/BundleFixture.h"
+#include "tests/platform/BmpBuilder.h"
 #include "tests/support/OpenWatch.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +97,43 @@ TEST(PictureItems, NamesAreNotPaddedAndEachPageOpensOnlyItsOwnFile) {
   EXPECT_EQ(MarkOf(pages::PagePicture(10)), 10);
   const std::map<std::string, int> opened = watch.Take();
   EXPECT_EQ(opened, (std::map<std::string, int>{{"Picture10.bmp", 1}, {"Picture100.bmp", 1}}));
+}
+
+// Page files bigger than the 800 x 600 a page is drawn into: only that part is kept, so a
+// page never costs more than a page; one with far more pixels is no page at all.
+TEST(PictureItems, AnOversizedPageKeepsOnlyWhatIsDrawnOrIsNone) {
+  fixture::Bundle bundle;
+  auto write = [&](int n, int width, int height) {
+    const bmp_test::Bmp8 bmp{.width = width,
+                             .height = height,
+                             .palette = {0xffffff, 0x000000},
+                             .index = [](int x, int y) { return (x + y) % 7 == 0 ? 1 : 0; },
+                             .rle = true};
+    std::ofstream(bundle.Resources() / ("Picture" + std::to_string(n) + ".bmp"), std::ios::binary)
+        << bmp.Bytes();
+  };
+  struct Case {
+    int page, width, height;
+    int keptWidth, keptHeight;  // 0: none
+  } cases[] = {
+      {21, 800, 600, 800, 600},  {22, 1000, 700, 800, 600},
+      {23, 1600, 300, 800, 300}, {24, 8000, 8000, 0, 0},  // 536 KB on disk, 256 MB once decoded
+      {25, 2000, 1000, 0, 0},  // sides a page might have, but eight pages' worth of pixels
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    write(c.page, c.width, c.height);
+    platform::PicturePtr pic = pages::PagePicture(c.page);
+    if (c.keptWidth == 0) {
+      EXPECT_EQ(pic, nullptr);
+      continue;
+    }
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->Width(), c.keptWidth);
+    EXPECT_EQ(pic->Height(), c.keptHeight);
+    EXPECT_EQ(pic->Graphics().Pixel(7, 0).Value(), 0u);
+    EXPECT_EQ(pic->Graphics().Pixel(8, 0).Value(), 0xffffffu);
+  }
 }
 
 TEST(PictureItems, OutsideOneToHundredThereIsNoItem) {

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include "platform/Files.h"
 #include "platform/Picture.h"
 #include "platform/PictureFiles.h"
+#include "tests/platform/BmpBuilder.h"
 
 namespace {
 
@@ -328,6 +330,171 @@ TEST_F(PictureFiles, TruncatedBmpNeverCrashes) {
     }
   }
 }
+
+// ---- Damaged and oversized files ----
+
+constexpr QRgb kWhite = 0xffffffffu;
+
+// Red, black and blue, but no white: a white pixel is one the file never gave.
+bmp_test::Bmp8 ThreeColours(int width, int height, bool rle) {
+  return {.width = width,
+          .height = height,
+          .palette = {0xff0000, 0x000000, 0x0000ff},
+          .index = [](int x, int y) { return (x / 3 + y) % 3; },
+          .rle = rle};
+}
+
+QRgb ThreeColoursAt(int x, int y) {
+  static const QRgb colours[] = {0xffff0000u, 0xff000000u, 0xff0000ffu};
+  return colours[(x / 3 + y) % 3];
+}
+
+std::string File(const char* name) {
+  std::ifstream file(DataDir() / name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
+uint32_t Le32(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+         uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// A committed BMP cut after `rows` rows of pixels (they are stored bottom row first): the
+// rows kept are the picture's, those above them white.
+struct Cut {
+  std::string bytes;
+  QImage expected;
+};
+Cut CutBmp(const char* name, int rows) {
+  const std::string whole = File((std::string(name) + ".bmp").c_str());
+  QImage expected =
+      QImage(QString::fromStdString((DataDir() / (std::string(name) + ".png")).string()))
+          .convertToFormat(QImage::Format_RGB32);
+  const int depth = int(uint8_t(whole[28]));
+  const size_t stride = (size_t(expected.width()) * depth + 31) / 32 * 4;
+  for (int y = 0; y < expected.height() - rows; ++y)
+    for (int x = 0; x < expected.width(); ++x) expected.setPixel(x, y, kWhite);
+  return {whole.substr(0, Le32(whole, 10) + stride * size_t(rows)), expected};
+}
+
+struct DamagedCase {
+  const char* name;
+  std::function<Cut()> make;
+  bool none = false;  // a file that gives no row at all is no picture
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DamagedBmp : public testing::TestWithParam<DamagedCase> {};
+
+// Pixels the file never gave are white, never what the memory happened to hold.
+TEST_P(DamagedBmp, PixelsTheFileNeverGaveAreWhite) {
+  const Cut c = GetParam().make();
+  // Dirty the heap, so memory the decoder leaves alone is not zero by chance.
+  for (int i = 0; i < 64; ++i) {
+    std::vector<uint8_t> dirt(size_t(4096) << (i % 6), uint8_t(0x5a + i));
+    (void)dirt;
+  }
+  PicturePtr pic = platform::DecodePictureBytes(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                                c.bytes.size(), ".bmp");
+  if (GetParam().none) {
+    EXPECT_FALSE(pic);
+    return;
+  }
+  ASSERT_TRUE(pic);
+  ASSERT_EQ(pic->Width(), c.expected.width());
+  ASSERT_EQ(pic->Height(), c.expected.height());
+  int wrong = 0;
+  for (int y = 0; y < c.expected.height(); ++y)
+    for (int x = 0; x < c.expected.width(); ++x)
+      if ((pic->Graphics().Pixel(x, y).Value() | 0xff000000u) != c.expected.pixel(x, y)) {
+        if (wrong++ < 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                        << pic->Graphics().Pixel(x, y).Value() << ", expected "
+                        << c.expected.pixel(x, y);
+      }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedBmp,
+    testing::Values(DamagedCase{"one_bit_cut_after_5_rows", [] { return CutBmp("bmp_1bit", 5); }},
+                    DamagedCase{"eight_bit_cut_after_8_rows", [] { return CutBmp("bmp_8bit", 8); }},
+                    DamagedCase{"24_bit_cut_after_11_rows", [] { return CutBmp("bmp_24bit", 11); }},
+                    DamagedCase{"24_bit_with_no_rows", [] { return CutBmp("bmp_24bit", 0); }, true},
+                    DamagedCase{"rle8_cut_after_4_rows",
+                                [] {
+                                  const bmp_test::Bmp8 bmp = ThreeColours(40, 30, true);
+                                  const std::string whole = bmp.Bytes();
+                                  // Each row of 40 pixels is 14 runs and an end of line: 30 bytes.
+                                  QImage expected(40, 30, QImage::Format_RGB32);
+                                  for (int y = 0; y < 30; ++y)
+                                    for (int x = 0; x < 40; ++x)
+                                      expected.setPixel(x, y,
+                                                        y >= 26 ? ThreeColoursAt(x, y) : kWhite);
+                                  return Cut{whole.substr(0, bmp.DataOffset() + 4 * 30), expected};
+                                }},
+                    DamagedCase{
+                        "rle8_rows_that_end_early",
+                        [] {
+                          bmp_test::Bmp8 bmp = ThreeColours(40, 30, true);
+                          // Row y gives only its first y pixels.
+                          bmp.index = [](int x, int y) { return x < y ? (x / 3 + y) % 3 : -1; };
+                          QImage expected(40, 30, QImage::Format_RGB32);
+                          for (int y = 0; y < 30; ++y)
+                            for (int x = 0; x < 40; ++x)
+                              expected.setPixel(x, y, x < y ? ThreeColoursAt(x, y) : kWhite);
+                          return Cut{bmp.Bytes(), expected};
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A caller that draws only 800 x 600 of a picture: a bigger one keeps only that part, and
+// one far too big is no picture, refused before its pixels are decoded.
+struct OversizeCase {
+  const char* name;
+  int width, height;
+  bool rle;
+  int keptWidth, keptHeight;  // 0: no picture
+};
+
+void PrintTo(const OversizeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OversizeBmp : public testing::TestWithParam<OversizeCase> {};
+
+TEST_P(OversizeBmp, KeepsNoMoreThanTheCallerDraws) {
+  const OversizeCase& c = GetParam();
+  const std::string bytes = ThreeColours(c.width, c.height, c.rle).Bytes();
+  PicturePtr pic = platform::DecodePictureBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                bytes.size(), ".bmp", 800, 600);
+  if (c.keptWidth == 0) {
+    EXPECT_FALSE(pic);
+    return;
+  }
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->Width(), c.keptWidth);
+  EXPECT_EQ(pic->Height(), c.keptHeight);
+  for (auto [x, y] : {std::pair{0, 0},
+                      {c.keptWidth - 1, 0},
+                      {0, c.keptHeight - 1},
+                      {c.keptWidth - 1, c.keptHeight - 1},
+                      {c.keptWidth / 2, c.keptHeight / 2}})
+    EXPECT_EQ(pic->Graphics().Pixel(x, y).Value() | 0xff000000u, ThreeColoursAt(x, y))
+        << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OversizeBmp,
+    testing::Values(OversizeCase{"page_size", 800, 600, false, 800, 600},
+                    OversizeCase{"smaller", 300, 200, false, 300, 200},
+                    OversizeCase{"a_little_bigger", 1000, 700, false, 800, 600},
+                    OversizeCase{"wide_and_low", 3000, 100, true, 800, 100},
+                    OversizeCase{"far_too_big_rle", 8000, 8000, true, 0, 0},
+                    OversizeCase{"too_many_pixels_for_its_sides", 2000, 1000, true, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureFiles, HugeFileIsNotRead) {
   // A valid BMP start followed by 65 MiB of nothing: refused by size, without reading it.
