@@ -110,7 +110,9 @@ int onSynth(short* wav, int samples, espeak_EVENT*) {
 
   Service& s = service();
   std::lock_guard lock(s.mutex);
-  if (s.generation != job->generation || s.quit) return 1;  // cut off: stop synthesizing
+  // Cut off: the rest is synthesized but dropped. Stopping espeak-ng part-way (returning 1)
+  // loses the voice copies it has queued for itself, 1,344 bytes each, for good.
+  if (s.generation != job->generation || s.quit) return 0;
   if (auto* mixer = audio::ActiveMixer()) {
     mixer->appendSpeech(job->stereo.data(), frames, job->generation);
   }

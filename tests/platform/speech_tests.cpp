@@ -11,6 +11,17 @@
 #include "tests/platform/AudioMeasure.h"
 #include "tests/platform/ManualAudio.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TINTAMAR_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TINTAMAR_LEAK_CHECK 1
+#endif
+#endif
+#if TINTAMAR_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace platform;
 using audiotest::framesOf;
 
@@ -205,3 +216,23 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"3 is a number", nullptr}));
 
 }  // namespace
+
+// Speech cut off while it is still being synthesized, again and again: nothing of the
+// texts cut off is heard, the last text is, and (under LeakSanitizer) nothing is lost.
+TEST_F(SpeechTest, TextsCutOffWhileBeingSynthesizedLeaveNothingBehind) {
+  for (int i = 0; i < 40; ++i) {
+    // Captions, one with a letter said by its name (marked up for espeak-ng).
+    Speak(i % 2 ? kLongText : "B is for bear. The bear is eating honey in the forest.", true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(i * 7 % 60));
+    AudioEngine::Render(framesOf(0.01));
+  }
+  Speak("Yes.", true);
+  const auto out = renderSpeech(20.0);
+  const size_t span = audiotest::loudSpan(out, kAudible);
+  EXPECT_GT(span, framesOf(0.2)) << "the last text is said";
+  EXPECT_LT(span, framesOf(1.5)) << "only the last text is said";
+  EXPECT_FALSE(IsSpeaking());
+#if TINTAMAR_LEAK_CHECK
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "memory lost (see the report above)";
+#endif
+}
