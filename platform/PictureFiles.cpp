@@ -21,8 +21,9 @@ namespace {
 constexpr size_t kMaxFileBytes = size_t(64) << 20;
 // Qt's reader refuses images that would need more than this (in MiB) once decoded.
 constexpr int kMaxDecodedMiB = 256;
-// Pixels any picture may have: 64 MiB at 32 bits.
-constexpr int64_t kMaxPixels = int64_t(1) << 24;
+// Pixels a picture read by Qt may have (16 MiB at 32 bits); the PICT reader has limits of
+// its own.
+constexpr int64_t kMaxPixels = int64_t(1) << 22;
 // A caller that needs only part of a picture accepts at most this many times that part's
 // pixels: decoding a little more than is kept is fine, a picture a hundred times too big is
 // no picture.
@@ -154,10 +155,12 @@ PicturePtr DecodePictureBytes(const uint8_t* data, size_t size, std::string_view
     const QImage view(reinterpret_cast<const uchar*>(decoded->pixels.data()), decoded->width,
                       decoded->height, qsizetype(decoded->width) * 4, QImage::Format_RGB32);
     image = view.copy();
+    if (part && Pixels(image.size()) > kMaxOversize * neededWidth * neededHeight) return nullptr;
   } else {
     image = DecodeWithQt(data, size, extension, maxPixels);
+    if (Pixels(image.size()) > maxPixels) return nullptr;
   }
-  if (image.isNull() || Pixels(image.size()) > maxPixels) return nullptr;
+  if (image.isNull()) return nullptr;
   // Only what the caller draws is kept.
   if (part && (image.width() > neededWidth || image.height() > neededHeight))
     image = image.copy(0, 0, std::min(image.width(), neededWidth),

@@ -1,5 +1,6 @@
 // libFuzzer target: picture files that are not PICT, through the same decoding that
-// FolderItem::OpenAsPicture uses, then drawn and flood filled as the coloring page is.
+// FolderItem::OpenAsPicture uses, then drawn and flood filled as the coloring page is; and
+// as a page, of which no more than 800 x 600 is kept.
 
 #include <QImage>
 #include <QtGlobal>
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (platform::PicturePtr page = platform::DecodePictureBytes(data, size, ".bmp", 800, 600)) {
+    if (page->Width() > 800 || page->Height() > 600) __builtin_trap();
+  }
   platform::PicturePtr pic = platform::DecodePictureBytes(data, size, ".bmp");
   if (!pic) return 0;
   if (pic->Image().format() != QImage::Format_RGB32 || pic->Width() <= 0 || pic->Height() <= 0)
