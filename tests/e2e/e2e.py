@@ -220,7 +220,8 @@ class Recording:
 class Program:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, exe, name="tintamar", extra_env=None, wrap=None):
+    def __init__(self, desktop, exe, name="tintamar", extra_env=None, wrap=None,
+                 closed_stderr=False):
         self.desktop = desktop
         self.exe = exe
         self.audio = Recording(os.path.join(desktop.workdir, f"{name}-audio.raw"))
@@ -233,8 +234,15 @@ class Program:
         })
         self.started = time.monotonic()
         cmd = (shlex.split(wrap) if wrap else []) + [exe]
+        # closed_stderr: standard error is a pipe whose reader has gone, as with `| head -0`.
+        stderr = subprocess.STDOUT
+        if closed_stderr:
+            reader, stderr = os.pipe()
+            os.close(reader)
         self.proc = subprocess.Popen(cmd, env=env, cwd=desktop.workdir, stdout=self._log,
-                                     stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+                                     stderr=stderr, preexec_fn=_die_with_parent)
+        if closed_stderr:
+            os.close(stderr)
         desktop.procs.append(self.proc)
         self.main = None  # (wid, x, y, w, h) of the main window's client area
         self.origin = None  # screen position of the content area's top left
@@ -313,6 +321,12 @@ class Program:
             return self.proc.wait(timeout=timeout * SLOW)
         except subprocess.TimeoutExpired:
             raise Failure(f"program still running {timeout * SLOW:.0f} s after it was told to quit")
+
+    def cpu_seconds(self):
+        """Processor time the program has used so far, all its threads, user and system."""
+        with open(f"/proc/{self.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def rss_kb(self):
         with open(f"/proc/{self.pid}/status") as f:

@@ -43,9 +43,9 @@ class Context:
     def exe(self, bundle=None):
         return os.path.join(bundle or self.args.bundle, "Contents", "Linux", "tintamar")
 
-    def start(self, bundle=None, wait_main=True, exe=None, extra_env=None):
+    def start(self, bundle=None, wait_main=True, exe=None, extra_env=None, closed_stderr=False):
         self.program = e2e.Program(self.desk, exe or self.exe(bundle), extra_env=extra_env,
-                                   wrap=self.args.wrap)
+                                   wrap=self.args.wrap, closed_stderr=closed_stderr)
         if wait_main:
             self.program.wait_main_window(timeout=30)
             # The first frame is drawn once the canvas shows the page's black frame.
@@ -465,6 +465,22 @@ def journey_random(ctx):
         direction = "cSound.wav" if new > shown else "bSound.wav"
         ctx.expect_sound(direction, mark, seconds=4.0, after=max(0, end - 2205))
         shown = new
+    # The handler waits for the random sound (1 s) by yielding: that wait must not spin.
+    mark = ctx.mark()
+    idle_cpu = p.cpu_seconds()
+    time.sleep(1.0)
+    idle = p.cpu_seconds() - idle_cpu
+    cpu, t0 = p.cpu_seconds(), time.monotonic()
+    before = p.canvas().copy()
+    p.click(*e2e.RANDOM)
+    ctx.expect_sound("eSound.wav", mark, seconds=3.0)
+    wait_until("RANDOM to change the page", lambda: not np.array_equal(p.canvas(), before))
+    used = p.cpu_seconds() - cpu - idle * (time.monotonic() - t0)
+    log(f"  RANDOM and its 1 s sound used {used:.2f} s of processor time beyond the "
+        f"{idle:.2f} s/s the program uses idle")
+    # Spinning through the sound costs a whole second; the page change a few hundredths.
+    if used > 0.5:
+        raise Failure(f"RANDOM used {used:.2f} s of processor time while its sound played")
     ctx.shot("random")
     p.quit()
 
@@ -816,6 +832,27 @@ def journey_damaged_page(ctx):
     p.click(*e2e.NEXT)
     box = p.wait_window("the message box", lambda w: w[5] != "Tintamar")
     time.sleep(0.5)
+    # Behind the message the canvas shows the rows the file still holds (a BMP stores the
+    # bottom row first) and white where its rows are missing, never stale memory.
+    rows = len(data) // 2 - 62  # bytes of pixels left: 100 a row of 800 one-bit pixels
+    expected = ctx.page(2).copy()
+    expected[:599 - rows // 100] = 255
+    expected[599 - rows // 100, (rows % 100) * 8:] = 255
+    shot = ctx.desk.screenshot()
+    got = p.canvas(shot)
+    cx, cy = p.at(e2e.CANVAS_X, e2e.CANVAS_Y)
+    covered = np.zeros(got.shape[:2], dtype=bool)
+    for w in p.other_windows():  # the message box and its frame
+        x0, y0 = max(0, w[1] - 40 - cx), max(0, w[2] - 60 - cy)
+        covered[y0:max(0, w[2] + w[4] + 40 - cy), x0:max(0, w[1] + w[3] + 40 - cx)] = True
+    bad = np.any(got != expected, axis=2) & ~covered
+    if bad.any():
+        ctx.shot("canvas-got", got)
+        ctx.shot("canvas-expected", expected)
+        raise Failure(f"behind the message the canvas differs from the page's rows and white "
+                      f"in {int(bad.sum())} pixels")
+    log(f"  canvas behind the message: {rows // 100} rows of page 2, white above "
+        f"({int((~covered).sum())} pixels compared)")
     ctx.expect_message("Program resources damaged.  [V102-2]", box)
     ctx.dismiss_message(box)
 
@@ -841,6 +878,190 @@ def journey_damaged_first_page(ctx):
     time.sleep(0.5)
     ctx.expect_message("Program resources damaged.  [V100-1]", box)
     ctx.dismiss_message(box)
+
+
+def rle8_bmp(pixels):
+    """An 8-bit RLE BMP of a black-and-white H x W x 3 array: small on disk, any size."""
+    h, w = pixels.shape[:2]
+    black = np.all(pixels == 0, axis=2)
+    rows = []
+    for y in range(h - 1, -1, -1):
+        row, x, line = bytearray(), 0, black[y]
+        if not line.any():
+            for _ in range(w // 255):
+                row += bytes([255, 0])
+            if w % 255:
+                row += bytes([w % 255, 0])
+        else:
+            edges = np.flatnonzero(np.diff(line.astype(np.int8))) + 1
+            bounds = [0, *edges.tolist(), w]
+            for a, b in zip(bounds, bounds[1:]):
+                v = int(line[a])
+                while b - a > 0:
+                    n = min(255, b - a)
+                    row += bytes([n, v])
+                    a += n
+        rows.append(bytes(row) + b"\0\0")
+    data = b"".join(rows) + b"\0\1"
+    palette = (0xffffff).to_bytes(4, "little") + (0).to_bytes(4, "little")
+    off = 14 + 40 + len(palette)
+    header = b"BM" + (off + len(data)).to_bytes(4, "little") + bytes(4) + off.to_bytes(4, "little")
+    info = b"".join(v.to_bytes(4, "little") for v in (40, w, h)) + (1).to_bytes(2, "little") + \
+        (8).to_bytes(2, "little") + b"".join(v.to_bytes(4, "little")
+                                               for v in (1, len(data), 2835, 2835, 2, 0))
+    return header + info + palette + data
+
+
+def expect_damaged_message(ctx, p, text, since, what):
+    """The program shows `text` soon after `since` and ends cleanly when it is dismissed."""
+    box = p.wait_window("the message box", lambda w: w[5] != "Tintamar", timeout=30)
+    took = time.monotonic() - since
+    log(f"  {what}: message box after {took:.1f} s, resident memory {p.rss_kb() / 1024:.0f} MB")
+    time.sleep(0.5)
+    ctx.expect_message(text, box)
+    rss = p.rss_kb() / 1024
+    if rss > 150:
+        raise Failure(f"{what}: the program holds {rss:.0f} MB")
+    ctx.dismiss_message(box)
+
+
+def journey_fifo_page(ctx):
+    # A FIFO where page 5 should be: nobody ever writes to it.
+    bundle = ctx.bundle_copy()
+    path = os.path.join(bundle, "Contents", "Resources", "Picture5.bmp")
+    os.remove(path)
+    os.mkfifo(path)
+    p = ctx.start(bundle)
+    for n in range(2, 5):
+        p.click(*e2e.NEXT)
+        ctx.wait_canvas(f"page {n}", ctx.page(n), timeout=15)
+    since = time.monotonic()
+    p.click(*e2e.NEXT)
+    expect_damaged_message(ctx, p, "Program resources damaged.  [V102-5]", since, "page 5")
+
+
+def journey_fifo_first_page(ctx):
+    bundle = ctx.bundle_copy()
+    path = os.path.join(bundle, "Contents", "Resources", "Picture1.bmp")
+    os.remove(path)
+    os.mkfifo(path)
+    p = ctx.start(bundle, wait_main=False)
+    expect_damaged_message(ctx, p, "Program resources damaged.  [V100-1]", p.started, "start")
+
+
+def journey_hostile_logo(ctx):
+    """Logo.pict a FIFO, then a Logo.pict of a 1 x 1 frame over huge pixel maps: the program
+    starts as without a logo, and the About window opens at once."""
+    for kind in ("fifo", "maps"):
+        bundle = ctx.bundle_copy()
+        path = os.path.join(bundle, "Contents", "Resources", "Logo.pict")
+        os.remove(path)
+        if kind == "fifo":
+            os.mkfifo(path)
+        else:
+            row = bytes([0x81, 0x01]) * 16  # 2048 pixels of index 1, packed
+            pm = bytearray()
+            pm += (0x0098).to_bytes(2, "big") + (2048 | 0x8000).to_bytes(2, "big")
+            pm += bytes([0, 0, 0, 0, 8, 0, 8, 0])  # bounds 0, 0, 2048, 2048
+            pm += bytes(2) + bytes(2) + bytes(4) + (0x480000).to_bytes(4, "big") * 2
+            pm += bytes(2) + (8).to_bytes(2, "big") + (1).to_bytes(2, "big") + \
+                (8).to_bytes(2, "big") + bytes(12)
+            pm += bytes(4) + bytes(2) + (1).to_bytes(2, "big") + bytes(8) + \
+                (1).to_bytes(2, "big") + bytes(6)  # two colours: black, black
+            pm += bytes([0, 0, 0, 0, 8, 0, 8, 0]) + bytes([0, 0, 0, 0, 0, 1, 0, 1]) + bytes(2)
+            pm += (len(row).to_bytes(2, "big") + row) * 2048
+            head = bytes(512) + bytes(2) + bytes([0, 0, 0, 0, 0, 1, 0, 1]) + \
+                bytes([0, 0x11, 2, 0xff, 0x0c, 0]) + bytes([0xff, 0xfe, 0, 0]) + \
+                (0x480000).to_bytes(4, "big") * 2 + bytes([0, 0, 0, 0, 0, 1, 0, 1]) + bytes(4)
+            with open(path, "wb") as f:
+                f.write(head + bytes(pm) * 200 + (0x00ff).to_bytes(2, "big"))
+            log(f"  Logo.pict: 200 maps of 2048 x 2048 under a 1 x 1 frame, "
+                f"{os.path.getsize(path) / 1e6:.1f} MB")
+        t0 = time.monotonic()
+        p = ctx.start(bundle)
+        log(f"  {kind}: main window after {time.monotonic() - t0:.1f} s")
+        t0 = time.monotonic()
+        win = ctx.open_menu_item(0, "About")
+        log(f"  {kind}: About window after {time.monotonic() - t0:.1f} s, "
+            f"resident memory {p.rss_kb() / 1024:.0f} MB")
+        ctx.shot(f"about-{kind}", ctx.client(win))
+        ctx.desk.key("alt+F4")
+        ctx.window_gone(win[0], "the About window to close")
+        p.quit()
+        shutil.rmtree(bundle)
+
+
+def journey_huge_page(ctx):
+    # Page 2 as an 8000 x 8000 RLE picture whose top left is the real page 2: it passes the
+    # probes, but would take 256 MB once decoded.
+    bundle = ctx.bundle_copy()
+    page = np.full((8000, 8000, 3), 255, dtype=np.uint8)
+    page[:600, :800] = ctx.page(2)
+    path = os.path.join(bundle, "Contents", "Resources", "Picture2.bmp")
+    with open(path, "wb") as f:
+        f.write(rle8_bmp(page))
+    del page
+    log(f"  Picture2.bmp: 8000 x 8000, {os.path.getsize(path) / 1e3:.0f} KB on disk")
+    p = ctx.start(bundle)
+    since = time.monotonic()
+    p.click(*e2e.NEXT)
+    expect_damaged_message(ctx, p, "Program resources damaged.  [V102-2]", since, "page 2")
+
+
+def journey_hostile_help(ctx):
+    # The opening text linked to /dev/zero, the first topic a FIFO: both show empty.
+    bundle = ctx.bundle_copy()
+    res = os.path.join(bundle, "Contents", "Resources")
+    os.remove(os.path.join(res, "ReadMeFirstMac0.txt"))
+    os.symlink("/dev/zero", os.path.join(res, "ReadMeFirstMac0.txt"))
+    os.remove(os.path.join(res, "ReadMeFirstMac1.txt"))
+    os.mkfifo(os.path.join(res, "ReadMeFirstMac1.txt"))
+    p = ctx.start(bundle)
+    t0 = time.monotonic()
+    win = ctx.open_menu_item(2, "Help")
+    log(f"  Help window after {time.monotonic() - t0:.1f} s, "
+        f"resident memory {p.rss_kb() / 1024:.0f} MB")
+    x, y, w, h = win[1:5]
+    top = y + h - 500
+
+    def area():
+        return ctx.desk.screenshot()[top + 8:top + 469, x + 201:x + 694].copy()
+
+    def empty():
+        return (area().sum(axis=2) < 200).sum() < 20
+    wait_until("an empty opening text", empty)
+    caption, ty = HELP_TOPICS[0]
+    ctx.desk.click(x + 40, top + ty + 10)
+    time.sleep(1.0)
+    ctx.shot("help-hostile")
+    if not empty():
+        raise Failure(f"{caption!r} shows text from a FIFO")
+    # Another topic still shows its text: the window is alive.
+    caption, ty = HELP_TOPICS[1]
+    ctx.desk.click(x + 40, top + ty + 10)
+    wait_until(f"the text of {caption!r}", lambda: not empty())
+    rss = p.rss_kb() / 1024
+    log(f"  resident memory with the Help window open: {rss:.0f} MB")
+    if rss > 150:
+        raise Failure(f"the program holds {rss:.0f} MB with the Help window open")
+    ctx.desk.key("alt+F4")
+    ctx.window_gone(win[0], "the Help window to close")
+    p.quit()
+
+
+def journey_closed_stderr(ctx):
+    # As `tintamar 2>&1 | head -0`: what the program prints goes to a closed pipe.
+    p = ctx.start(closed_stderr=True)
+    win = ctx.open_menu_item(0, "About")
+    wid, x, y, w, h, _ = win
+    top = y + h - 280
+    ctx.desk.click(x + 250, top + 265)  # the red product link
+    time.sleep(2.0)
+    if not p.alive():
+        raise Failure(f"the program ended ({p.proc.returncode}) after the link was clicked")
+    ctx.desk.key("alt+F4")
+    ctx.window_gone(wid, "the About window to close")
+    p.quit()
 
 
 def journey_install(ctx):
@@ -1082,6 +1303,12 @@ JOURNEYS = {
     "damaged_page": journey_damaged_page,
     "missing_page": journey_missing_page,
     "damaged_first_page": journey_damaged_first_page,
+    "fifo_page": journey_fifo_page,
+    "fifo_first_page": journey_fifo_first_page,
+    "hostile_logo": journey_hostile_logo,
+    "huge_page": journey_huge_page,
+    "hostile_help": journey_hostile_help,
+    "closed_stderr": journey_closed_stderr,
 }
 
 
