@@ -119,4 +119,24 @@ TEST_F(NoteClockTest, TheRealTimerTicksWhileTheEventLoopRuns) {
   EXPECT_FALSE(mGlobals::bPlay);
 }
 
+// A held D repeats every 40 ms or so: each press queues a note, and the running clock
+// plays one on each of its ticks instead of waiting for the presses to stop.
+TEST_F(ColoringTest, PressesFasterThanTheClockSoundANoteOnEveryTick) {
+  int played = 0, presses = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1000) {
+    w->Event_KeyDown("d");
+    ++presses;
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 40) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!mGlobals::bPlay) ++played;  // a tick took the press's note
+  }
+  const qint64 ran = clock.elapsed();
+  EXPECT_EQ(w->Timer2().Mode(), 2);
+  EXPECT_GE(played, 7) << presses << " presses in " << ran << " ms";
+  EXPECT_LE(played, ran / 100 + 1) << presses << " presses in " << ran << " ms";
+}
+
 }  // namespace

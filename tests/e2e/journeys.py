@@ -420,6 +420,69 @@ def journey_keys(ctx):
     p.quit()
 
 
+def count_notes(ctx, mark, start, end, what):
+    """Notes that start between `start` and `end` (frames of the recording) after `mark`."""
+    rec = ctx.program.audio.read(mark, mark + end + e2e.RATE // 10)
+    found = [o for o in e2e.onsets(rec) if start <= o < end]
+    gaps = np.diff(found) / e2e.RATE * 1000
+    log(f"  {what}: {len(found)} notes in {(end - start) / e2e.RATE:.2f} s, at "
+        + " ".join(f"{o / e2e.RATE:.2f}" for o in found)
+        + (f" s (median gap {np.median(gaps):.0f} ms)" if len(gaps) else ""))
+    np.save(os.path.join(ctx.artifacts, f"notes-{what.split()[0]}.npy"), rec)
+    return found
+
+
+def expect_a_note_a_tick(ctx, found, span, what):
+    """While input comes faster than the note clock, each of its 100 ms ticks plays one."""
+    ticks = span / e2e.RATE / 0.1
+    if len(found) < 0.5 * ticks:
+        raise Failure(f"{what}: {len(found)} notes where the 100 ms clock ticked about "
+                      f"{ticks:.0f} times")
+    gap = float(np.median(np.diff(found))) / e2e.RATE * 1000
+    if not 70 <= gap <= 150:
+        raise Failure(f"{what}: notes {gap:.0f} ms apart, not one a tick of 100 ms")
+
+
+def journey_fast_input(ctx):
+    """A held D (the key's auto-repeat), keys pressed 25 times a second and a swatch
+    clicked as fast: a note sounds on every tick of the note clock while they go on."""
+    p = ctx.start_quietly()
+    p.click(*e2e.PREVIOUS_SAFE_SPOT)
+    # Held D: the desktop repeats it after its delay (660 ms on this X server), every 40 ms.
+    mark = ctx.mark()
+    ctx.desk.xdotool("keydown", "d")
+    time.sleep(2.0)
+    ctx.desk.xdotool("keyup", "d")
+    release = p.audio.frames() - mark
+    presses = (255 - p.pixel(*e2e.OVAL_CENTER)[0]) // 5
+    log(f"  D held {release / e2e.RATE:.2f} s: {presses} presses by the circle's color")
+    if presses < 10:
+        raise Failure(f"holding D gave only {presses} presses: the desktop did not repeat it")
+    start = int(0.8 * e2e.RATE)  # past the repeat delay and the first note
+    found = count_notes(ctx, mark, start, release, "held D")
+    expect_a_note_a_tick(ctx, found, release - start, "held D")
+    # D and L pressed one after another, 40 ms a press.
+    mark = ctx.mark()
+    ctx.desk.xdotool("key", "--delay", 40, *(["l"] * 25))
+    release = p.audio.frames() - mark
+    found = count_notes(ctx, mark, 0, release, "L pressed 25 times a second")
+    expect_a_note_a_tick(ctx, found, release, "L pressed 25 times a second")
+    # A swatch clicked 25 times a second: its note, again and again.
+    swatch = 5
+    p.move(e2e.SWATCH_X, e2e.SWATCH_TOPS[swatch - 1] + 16)
+    mark = ctx.mark()
+    ctx.desk.xdotool("click", "--repeat", 25, "--delay", 40, 1)
+    release = p.audio.frames() - mark
+    found = count_notes(ctx, mark, 0, release, "swatch clicked 25 times a second")
+    expect_a_note_a_tick(ctx, found, release, "swatch clicked 25 times a second")
+    rec = p.audio.read(mark + found[0], mark + found[0] + int(0.09 * e2e.RATE))
+    f = e2e.pitch(rec)
+    want = e2e.note_hz(90 - 2 * swatch)
+    if f is None or abs(e2e.cents(f, want)) > 40:
+        raise Failure(f"the first note of the clicks is {f} Hz, not swatch {swatch}'s {want:.1f} Hz")
+    p.quit()
+
+
 def journey_pages(ctx):
     p = ctx.start_quietly()
     road = [(e2e.NEXT, 2, "cSound.wav"), (e2e.PREVIOUS, 1, "bSound.wav"),
@@ -1067,6 +1130,7 @@ JOURNEYS = {
     "start": journey_start,
     "coloring": journey_coloring,
     "keys": journey_keys,
+    "fast_input": journey_fast_input,
     "pages": journey_pages,
     "random": journey_random,
     "caption": journey_caption,

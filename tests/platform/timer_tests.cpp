@@ -75,6 +75,40 @@ TEST(Timer, SettingThePeriodRestartsTheCount) {
   EXPECT_EQ(t.Period(), 400);
 }
 
+// A note clock is set to repeating on every click: clicks 40 ms apart must not hold back
+// its ticks, so about ten come in a second.
+TEST(Timer, SettingTheModeItAlreadyHasKeepsTheCount) {
+  Timer t;
+  int ticks = 0;
+  t.Action = [&](Timer&) { ++ticks; };
+  t.ApplyDesign({.Mode = 0, .Period = 100});
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1000) {
+    t.SetMode(2);
+    QTest::qWait(40);
+  }
+  const qint64 ran = clock.elapsed();
+  // A loaded machine may stretch the waits, never add ticks.
+  EXPECT_GE(ticks, 7) << "in " << ran << " ms";
+  EXPECT_LE(ticks, ran / 100 + 1) << "in " << ran << " ms";
+  EXPECT_EQ(t.Mode(), 2);
+}
+
+// Off and on again does restart: the clock of a new note starts from the click.
+TEST(Timer, SwitchedOffAndOnItCountsFromNow) {
+  Timer t;
+  int ticks = 0;
+  t.Action = [&](Timer&) { ++ticks; };
+  t.ApplyDesign({.Mode = 2, .Period = 400});
+  for (int i = 0; i < 12; ++i) {
+    QTest::qWait(50);
+    t.SetMode(0);
+    t.SetMode(2);
+  }
+  EXPECT_EQ(ticks, 0);
+}
+
 TEST(Timer, TimerOfAClosedWindowStops) {
   ui_test::ScriptedApp app;
   platform::RegisterApplication(&app);
