@@ -906,6 +906,41 @@ def journey_damaged_first_page(ctx):
     ctx.dismiss_message(box)
 
 
+def expect_signal_ends(ctx, sig, status, what):
+    p = ctx.program
+    sent = time.monotonic()
+    p.proc.send_signal(sig)
+    try:
+        rc = p.proc.wait(timeout=5 * e2e.SLOW)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{what}: still running {5 * e2e.SLOW:.0f} s after {sig.name}")
+    if rc != status:
+        raise Failure(f"{what}: {sig.name} ended the program with status {rc}, not {status}")
+    log(f"  {what}: {sig.name} ended it with status {rc} in {time.monotonic() - sent:.2f} s")
+
+
+def journey_signals(ctx):
+    """A desktop logout (SIGTERM) and Ctrl+C in the terminal (SIGINT) end the program at
+    once: while the child colors, with another window open, and while a message is up."""
+    import signal
+    ctx.start()
+    expect_signal_ends(ctx, signal.SIGTERM, 0, "coloring")
+    p = ctx.start()
+    p.key("ctrl+h")
+    ctx.window_named("Help")
+    expect_signal_ends(ctx, signal.SIGINT, 130, "with Help open")
+    # A message box runs its own loop; the signal ends the program without waiting for OK.
+    bundle = ctx.bundle_copy()
+    os.remove(os.path.join(bundle, "Contents", "Resources", "cSound.wav"))
+    p = ctx.start(bundle, wait_main=False)
+    box = p.wait_window("the message box", lambda w: w[5] != "Tintamar", timeout=30)
+    ctx.shot("message-before-signal")
+    expect_signal_ends(ctx, signal.SIGTERM, 0, "with a message up")
+    if ctx.desk.xdotool("search", "--onlyvisible", "--pid", p.pid, check=False).split():
+        raise Failure("a window of the ended program is still on the screen")
+    del box
+
+
 def journey_install(ctx):
     """cmake --install into a staging folder, then the desktop entry's command starts it."""
     stage = os.path.join(ctx.workdir, "stage")
@@ -1127,6 +1162,7 @@ JOURNEYS = {
     "session": journey_session,
     "soak": journey_soak,
     "install": journey_install,
+    "signals": journey_signals,
     "start": journey_start,
     "coloring": journey_coloring,
     "keys": journey_keys,
