@@ -187,8 +187,9 @@ class Context:
             return None
         return tuple(int(v) for v in out.split("=", 1)[1].split(","))
 
-    def open_menu_item(self, index, title):
-        """Help menu item `index` (0 About, 1 Preferences, 2 Help) through the menu bar."""
+    def open_menu_item(self, index, title, wait=True):
+        """Help menu item `index` (0 About, 1 Preferences, 2 Help) through the menu bar;
+        with `wait`, waits for the window `title` on the screen and returns it."""
         p = self.program
         titles = self.menu_titles()
         if len(titles) != 2:
@@ -208,7 +209,7 @@ class Context:
                     raise
                 p.key("Escape")
                 p.wait_no_window("the Help menu to close", lambda w: w[0] == popup[0])
-        return self.window_named(title)
+        return self.window_named(title) if wait else None
 
     def menu_titles(self):
         """Screen centres of the menu bar's titles, from dark text pixels in its row."""
@@ -719,6 +720,78 @@ def journey_about(ctx):
     p.quit()
 
 
+def wm_state(ctx, wid):
+    """The window's ICCCM state as the window manager keeps it: Normal, Iconic or None."""
+    out = ctx.desk.run(["xprop", "-id", str(wid), "WM_STATE"], check=False).stdout
+    for line in out.splitlines():
+        if "window state:" in line:
+            return line.split(":", 1)[1].strip()
+    return None
+
+
+def minimise(ctx, wid, what):
+    ctx.desk.xdotool("windowminimize", "--sync", wid, check=False)
+    wait_until(f"{what} to be minimised", lambda: wm_state(ctx, wid) == "Iconic")
+
+
+def expect_restored(ctx, wid, what):
+    """The command brought the minimised window back: Normal, on screen and active."""
+    try:
+        wait_until(f"{what} to come back", lambda: wm_state(ctx, wid) == "Normal" and
+                   ctx.desk.xdotool("getactivewindow", check=False).strip() == str(wid))
+    except Failure:
+        ctx.shot("not-restored")
+        raise Failure(f"{what}: chosen again, the minimised window is {wm_state(ctx, wid)}"
+                      f" (active window {ctx.desk.xdotool('getactivewindow', check=False).strip()})")
+    log(f"  {what}: minimised, then shown again by its command: {wm_state(ctx, wid)}, active")
+
+
+def journey_minimised(ctx):
+    """Help, About, Preferences and a hint window, minimised on the desktop, come back when
+    their command is chosen again, rather than the command seeming to do nothing."""
+    p = ctx.start_quietly()
+    for index, title in ((2, "Help"), (0, "About"), (1, "Preferences")):
+        p.click(*e2e.PREVIOUS_SAFE_SPOT)
+        win = ctx.open_menu_item(index, title)
+        minimise(ctx, win[0], title)
+        p.click(*e2e.PREVIOUS_SAFE_SPOT)
+        ctx.open_menu_item(index, title, wait=False)
+        expect_restored(ctx, win[0], title)
+        if [w[0] for w in p.other_windows() if w[5] == title] != [win[0]]:
+            raise Failure(f"{title}: a second window beside the minimised one")
+        ctx.desk.key("alt+F4")
+        ctx.window_gone(win[0], f"the {title} window to close")
+    # Help by its shortcut, then the print hint over it.
+    p.click(*e2e.PREVIOUS_SAFE_SPOT)
+    p.key("ctrl+h")
+    help_win = ctx.window_named("Help")
+    minimise(ctx, help_win[0], "Help")
+    p.click(*e2e.PREVIOUS_SAFE_SPOT)
+    p.key("ctrl+h")
+    expect_restored(ctx, help_win[0], "Help by Ctrl+H")
+    # A hint: the window that comes forward when it is minimised may close it (that is how
+    # hints go), so the command again must show a hint, the same or a new one.
+    for name, command in (("the print hint", lambda: p.key("ctrl+p")),
+                          ("the current colour hint", lambda: p.click(*e2e.OVAL_CENTER))):
+        if name == "the print hint":
+            ctx.desk.xdotool("windowactivate", "--sync", help_win[0], check=False)
+        command()
+        hint = ctx.hint_window(name)
+        ctx.desk.xdotool("windowminimize", "--sync", hint[0], check=False)
+        wait_until(f"{name} to be minimised", lambda: wm_state(ctx, hint[0]) != "Normal")
+        log(f"  {name} minimised: {wm_state(ctx, hint[0]) or 'closed'}")
+        if name == "the print hint":
+            ctx.desk.xdotool("windowactivate", "--sync", help_win[0], check=False)
+        command()
+        again = ctx.hint_window(f"{name} again")
+        expect_restored(ctx, again[0], f"{name} ({'the same' if again[0] == hint[0] else 'a new'} window)")
+        close_hint(ctx, again, "OK")
+    ctx.desk.xdotool("windowactivate", "--sync", help_win[0], check=False)
+    ctx.desk.key("alt+F4")
+    ctx.window_gone(help_win[0], "the Help window to close")
+    p.quit()
+
+
 def prefs_box(ctx, win, top):
     return ctx.client(win)[top:top + 20, 118:140].copy()
 
@@ -1173,6 +1246,7 @@ JOURNEYS = {
     "hints": journey_hints,
     "help": journey_help,
     "about": journey_about,
+    "minimised": journey_minimised,
     "preferences_sound": journey_preferences_sound,
     "print": journey_print,
     "missing_dSound": journey_missing_sound("dSound.wav", "C"),
