@@ -881,6 +881,13 @@ def journey_print(ctx):
     time.sleep(0.5)
     shutil.copy(pdf, ctx.artifacts)
     check_printed_page(ctx, pdf, colored)
+    # The job is named by the program and the page, as queues and PDF printers show it.
+    info = ctx.desk.run(["pdfinfo", pdf]).stdout
+    title = next((line.split(":", 1)[1].strip() for line in info.splitlines()
+                  if line.startswith("Title:")), None)
+    log(f"  the printed job's title: {title!r}")
+    if title != "Tintamar - Page 1 of 100":
+        raise Failure(f"the print job is titled {title!r}, not 'Tintamar - Page 1 of 100'")
     # Printing changed nothing on the canvas.
     ctx.wait_canvas("the page after printing", colored)
     p.quit()
