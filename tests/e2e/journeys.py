@@ -1021,39 +1021,74 @@ def journey_signals(ctx):
     del box
 
 
-def journey_install(ctx):
-    """cmake --install into a staging folder, then the desktop entry's command starts it."""
-    stage = os.path.join(ctx.workdir, "stage")
-    prefix = "/usr/local"
-    r = subprocess.run(["cmake", "--install", ctx.args.build, "--prefix", prefix],
-                       env={**os.environ, "DESTDIR": stage}, capture_output=True, text=True)
-    if r.returncode != 0:
-        raise Failure(f"cmake --install failed: {r.stderr.strip()}")
-    root = stage + prefix
-    need = ["bin/tintamar", "lib/tintamar/Tintamar.app/Contents/Linux/tintamar",
-            "lib/tintamar/Tintamar.app/Contents/Resources/Picture1.bmp",
-            "lib/tintamar/Tintamar.app/Contents/Resources/dSound.wav",
-            "share/applications/tintamar.desktop",
-            "share/icons/hicolor/256x256/apps/tintamar.png"]
-    missing = [f for f in need if not os.path.exists(os.path.join(root, f))]
-    if missing:
-        raise Failure(f"not installed: {missing}")
+def desktop_entry(path):
     entry = {}
-    for line in open(os.path.join(root, "share/applications/tintamar.desktop")):
-        if "=" in line:
-            k, v = line.strip().split("=", 1)
+    for line in open(path):
+        if "=" in line and not line.startswith("#"):
+            k, v = line.rstrip("\n").split("=", 1)
             entry[k] = v
-    if entry.get("Type") != "Application" or entry.get("Name") != "Tintamar":
-        raise Failure(f"the desktop entry does not name the application: {entry}")
-    icon_path = os.path.join(root, "share/icons/hicolor/256x256/apps", entry.get("Icon", "") + ".png")
-    from PIL import Image
-    if not os.path.exists(icon_path) or Image.open(icon_path).size != (256, 256):
-        raise Failure(f"the entry's icon {entry.get('Icon')!r} is not a 256 x 256 PNG")
-    launcher = shutil.which(entry["Exec"].split()[0], path=os.path.join(root, "bin"))
-    if not launcher:
-        raise Failure(f"the entry's command {entry['Exec']!r} is not on the PATH of the install")
-    log(f"  installed under {root}; starting {launcher}")
-    p = ctx.start(bundle=None, wait_main=False, exe=launcher)
+    return entry
+
+
+def exec_argv(value):
+    """The command line of a desktop entry's Exec: the string value's escapes first (\\\\
+    is one backslash), then its quoting, which follows the shell's double quotes."""
+    import shlex
+    return shlex.split(value.replace("\\\\", "\\"))
+
+
+def journey_install(ctx):
+    """cmake --install into a staging folder, for /usr/local and for a prefix whose bin/ is
+    on no PATH (with a blank in its name); the desktop entry passes desktop-file-validate and
+    its command, the launcher by its installed path, starts the program."""
+    if shutil.which("desktop-file-validate") is None:
+        log("SKIP: not installed: desktop-file-validate (bash tools/dev.sh test installs it)")
+        sys.exit(77)
+    for prefix in ("/usr/local", "/opt/Tintamar Test"):
+        stage = os.path.join(ctx.workdir, "stage")
+        shutil.rmtree(stage, ignore_errors=True)
+        r = subprocess.run(["cmake", "--install", ctx.args.build, "--prefix", prefix],
+                           env={**os.environ, "DESTDIR": stage}, capture_output=True, text=True)
+        if r.returncode != 0:
+            raise Failure(f"cmake --install --prefix {prefix!r} failed: {r.stderr.strip()}")
+        root = stage + prefix
+        need = ["bin/tintamar", "lib/tintamar/Tintamar.app/Contents/Linux/tintamar",
+                "lib/tintamar/Tintamar.app/Contents/Resources/Picture1.bmp",
+                "lib/tintamar/Tintamar.app/Contents/Resources/dSound.wav",
+                "share/applications/tintamar.desktop",
+                "share/icons/hicolor/256x256/apps/tintamar.png"]
+        missing = [f for f in need if not os.path.exists(os.path.join(root, f))]
+        if missing:
+            raise Failure(f"not installed under {prefix}: {missing}")
+        entry_path = os.path.join(root, "share/applications/tintamar.desktop")
+        shutil.copy(entry_path, os.path.join(ctx.artifacts, f"tintamar{prefix.replace('/', '_')}.desktop"))
+        v = subprocess.run(["desktop-file-validate", entry_path], capture_output=True, text=True)
+        said = (v.stdout + v.stderr).strip()
+        if v.returncode != 0 or said:
+            raise Failure(f"desktop-file-validate on the entry for {prefix}: {said or v.returncode}")
+        entry = desktop_entry(entry_path)
+        if entry.get("Type") != "Application" or entry.get("Name") != "Tintamar":
+            raise Failure(f"the desktop entry does not name the application: {entry}")
+        main = [c for c in entry.get("Categories", "").split(";")
+                if c in ("AudioVideo", "Audio", "Video", "Development", "Education", "Game",
+                         "Graphics", "Network", "Office", "Science", "Settings", "System",
+                         "Utility")]
+        if main != ["Education"]:
+            raise Failure(f"main categories {main}, not Education alone: the menu may list it twice")
+        icon_path = os.path.join(root, "share/icons/hicolor/256x256/apps", entry.get("Icon", "") + ".png")
+        from PIL import Image
+        if not os.path.exists(icon_path) or Image.open(icon_path).size != (256, 256):
+            raise Failure(f"the entry's icon {entry.get('Icon')!r} is not a 256 x 256 PNG")
+        argv = exec_argv(entry["Exec"])
+        launcher = os.path.join(prefix, "bin", "tintamar")
+        if argv != [launcher] or entry.get("TryExec") != launcher:
+            raise Failure(f"the entry's command {entry['Exec']!r} (TryExec {entry.get('TryExec')!r}) "
+                          f"is not the launcher {launcher!r}")
+        log(f"  {prefix}: entry valid, Exec={entry['Exec']}")
+    # The last prefix's bin/ is on no PATH: the entry's own command starts the program.
+    staged = stage + argv[0]
+    log(f"  starting {staged}")
+    p = ctx.start(bundle=None, wait_main=False, exe=staged)
     p.wait_main_window(timeout=30)
     ctx.wait_canvas("page 1 from the installed program", ctx.page(1))
     ctx.shot("installed")
