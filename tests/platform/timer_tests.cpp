@@ -75,23 +75,27 @@ TEST(Timer, SettingThePeriodRestartsTheCount) {
   EXPECT_EQ(t.Period(), 400);
 }
 
-// A note clock is set to repeating on every click: clicks 40 ms apart must not hold back
-// its ticks, so about ten come in a second.
+// A note clock is set to repeating on every click. Set every 40 ms, it must still tick:
+// a tick less than 100 ms after the last setting cannot come from a count restarted by it.
+// Runs until five such ticks (a loaded machine only makes it take longer).
 TEST(Timer, SettingTheModeItAlreadyHasKeepsTheCount) {
   Timer t;
-  int ticks = 0;
-  t.Action = [&](Timer&) { ++ticks; };
+  QElapsedTimer clock, sinceSet;
+  int ticks = 0, early = 0;
+  t.Action = [&](Timer&) {
+    ++ticks;
+    if (sinceSet.elapsed() < 90) ++early;
+  };
   t.ApplyDesign({.Mode = 0, .Period = 100});
-  QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 1000) {
+  while (early < 5 && clock.elapsed() < 30000) {
     t.SetMode(2);
+    sinceSet.start();
     QTest::qWait(40);
   }
   const qint64 ran = clock.elapsed();
-  // A loaded machine may stretch the waits, never add ticks.
-  EXPECT_GE(ticks, 7) << "in " << ran << " ms";
-  EXPECT_LE(ticks, ran / 100 + 1) << "in " << ran << " ms";
+  EXPECT_GE(early, 5) << ticks << " ticks in " << ran << " ms";
+  EXPECT_LE(ticks, ran / 100 + 1) << "in " << ran << " ms";  // never faster than its period
   EXPECT_EQ(t.Mode(), 2);
 }
 
