@@ -433,8 +433,8 @@ def onsets(samples, hop=441, size=1024, reach=5):
         return []
     w = np.hanning(size)
     frames = np.stack([samples[i:i + size] * w for i in range(0, len(samples) - size, hop)])
-    spec = np.abs(np.fft.rfft(frames, axis=1))
-    flux = np.concatenate([[0.0], np.maximum(spec[1:] - spec[:-1], 0).sum(axis=1)])
+    mags = np.abs(np.fft.rfft(frames, axis=1))
+    flux = np.concatenate([[0.0], np.maximum(mags[1:] - mags[:-1], 0).sum(axis=1)])
     floor = max(0.2 * float(np.percentile(flux, 95)), 5.0)
     found = []
     for k in range(len(flux)):
