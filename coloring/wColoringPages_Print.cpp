@@ -9,6 +9,8 @@ bool wColoringPages::_FilePrint_Action() {
   }
   // A fresh setup each time: choices made in one page setup are not kept for the next.
   platform::PrinterSetup setup;
+  // Queues and printed files are named after the program and the page, as the window names it.
+  setup.SetJobTitle("Tintamar - " + stPage().Text());
   if (!setup.PageSetupDialog()) return false;
   platform::Graphics page = platform::OpenPrinterDialog(setup);
   if (!page) return false;

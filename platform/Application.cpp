@@ -14,6 +14,7 @@
 
 #include "platform/AudioEngine.h"
 #include "platform/ControlWidget.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TestingState.h"
 #include "platform/WindowHost.h"
 
@@ -65,6 +66,7 @@ void Initialize(int& argc, char** argv, void (*startup)()) {
   if (!QApplication::instance()) gOwnQApplication = new QApplication(argc, argv);
   // The program ends by Quit or a QuitMenuItem, never because its last window closed.
   QApplication::setQuitOnLastWindowClosed(false);
+  EndOnTerminationSignals();
   AudioEngine::Start(AudioEngine::Output::Device);
   if (startup) startup();
 }

@@ -77,6 +77,9 @@ void SDLCALL deviceCallback(void*, Uint8* stream, int len) {
 // holds the raw mix: float32 in native byte order (little-endian on x86), stereo
 // interleaved, 44100 Hz, no header, written at real-time pace.
 bool openDevice(Engine& e) {
+  // SDL's own handlers would turn SIGINT and SIGTERM into a quit event that nothing reads;
+  // the program handles them itself (TerminationSignals.h).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   e.sdlAudioInit = true;
   SDL_AudioSpec want{};

@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <map>
 
+#include "platform/ControlWidget.h"
 #include "platform/GraphicsTarget.h"
 #include "platform/TestingState.h"
 
@@ -72,6 +73,10 @@ PrinterSetup::~PrinterSetup() {
 
 QPrinter& PrinterSetup::Printer() {
   return *printer_;
+}
+
+void PrinterSetup::SetJobTitle(const std::string& title) {
+  printer_->setDocName(ToQString(title));
 }
 
 bool PrinterSetup::PageSetupDialog() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/Picture.h"
 
@@ -15,6 +16,9 @@ class PrinterSetup {
   ~PrinterSetup();
   // The modal page-setup dialog. True when the user confirms.
   bool PageSetupDialog();
+  // The job's name, as printer queues list it and as the title of a PDF printed to file;
+  // set it before the print dialog.
+  void SetJobTitle(const std::string& title);
   QPrinter& Printer();
 
  private:

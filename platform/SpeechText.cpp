@@ -1,6 +1,8 @@
 #include "platform/SpeechText.h"
 
+#include <array>
 #include <cctype>
+#include <string_view>
 
 namespace platform::speech {
 namespace {
@@ -31,6 +33,30 @@ bool letterBeforeIs(const std::string& text, size_t i) {
   return j + 2 == text.size() || !joinsWord(text[j + 2]);
 }
 
+// Words espeak-ng stresses wrongly, with a spelling it says right. It reads "kangaroos" as
+// KANG-a-roos; the hyphen puts the stress back on the last syllable.
+struct Respelling {
+  std::string_view word;  // matched whole and without regard to case
+  std::string_view alias;
+};
+constexpr std::array kRespellings{
+    Respelling{"kangaroos", "kanga-roos"},
+};
+
+// The respelling of the word that starts at text[i], or null.
+const Respelling* respellingAt(const std::string& text, size_t i) {
+  if (i > 0 && joinsWord(text[i - 1])) return nullptr;
+  for (const Respelling& r : kRespellings) {
+    if (text.size() - i < r.word.size()) continue;
+    bool same = true;
+    for (size_t k = 0; k < r.word.size() && same; ++k)
+      same = std::tolower(static_cast<unsigned char>(text[i + k])) == r.word[k];
+    const size_t end = i + r.word.size();
+    if (same && (end == text.size() || !joinsWord(text[end]))) return &r;
+  }
+  return nullptr;
+}
+
 void appendEscaped(std::string& out, char c) {
   switch (c) {
     case '&':
@@ -51,7 +77,8 @@ void appendEscaped(std::string& out, char c) {
 
 Markup MarkupForSpeech(const std::string& text) {
   bool any = false;
-  for (size_t i = 0; i < text.size() && !any; ++i) any = letterBeforeIs(text, i);
+  for (size_t i = 0; i < text.size() && !any; ++i)
+    any = letterBeforeIs(text, i) || respellingAt(text, i) != nullptr;
   if (!any) return {text, false};
 
   std::string out = "<speak>";
@@ -60,6 +87,13 @@ Markup MarkupForSpeech(const std::string& text) {
       out += "<say-as interpret-as=\"characters\">";
       out += text[i];
       out += "</say-as>";
+    } else if (const Respelling* r = respellingAt(text, i)) {
+      out += "<sub alias=\"";
+      out += r->alias;
+      out += "\">";
+      out.append(text, i, r->word.size());
+      out += "</sub>";
+      i += r->word.size() - 1;
     } else {
       appendEscaped(out, text[i]);
     }

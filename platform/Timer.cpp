@@ -24,6 +24,9 @@ void Timer::ApplyDesign(const Design& d) {
 }
 
 void Timer::SetMode(int mode) {
+  // A repeating timer told to repeat goes on counting: callers that set it on every event
+  // (a click's note clock) would otherwise never let it come round.
+  if (mode == 2 && mode_ == 2 && timer_->isActive()) return;
   mode_ = mode;
   Restart();
 }

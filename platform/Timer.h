@@ -10,7 +10,8 @@ class QTimer;
 namespace platform {
 
 // Calls Action on the user-interface thread: Mode 0 off, 1 once, 2 every Period ms.
-// Setting Mode or Period restarts the count from now.
+// Setting Mode or Period restarts the count from now, except that setting Mode 2 on a
+// timer that is already repeating keeps its count.
 class Timer : public Control {
  public:
   struct Design {

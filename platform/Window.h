@@ -76,7 +76,8 @@ class Window {
 
   void ApplyDesign(const WindowDesign& d);
 
-  // Brings the window to the front and activates it.
+  // Brings the window to the front and activates it, restoring it first when the user has
+  // minimised it.
   void Show();
   // Ends the window: it disappears at once, is forgotten as its class's implicit instance,
   // and is destroyed once the current event has been handled, so a handler may close its

@@ -153,6 +153,9 @@ void WindowHost::BringForward() {
       }
     }
   }
+  // A minimised window is only brought back by leaving that state; raising and
+  // activating it alone leaves it iconic.
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   // The offscreen platform has no stacking order and warns about every raise.
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();

@@ -32,7 +32,8 @@ class WindowHost : public QMainWindow {
   // Builds the native menu bar from the model (none for null and for plain boxes) and
   // makes the model's shortcuts work while this window is active.
   void ShowMenuBar(MenuBar* bar);
-  // Shows the window (placed on its first showing), raises and activates it.
+  // Shows the window (placed on its first showing; restored when minimised), raises and
+  // activates it.
   void BringForward();
   // The window no longer forwards events to its owner (the owner is being destroyed).
   void Detach() { attached_ = false; }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, build, run and test on Debian 12, as root (or with sudo rights for apt-get).
+# Set-up, build, run and test on Debian 12, as a user with sudo rights (sudo is asked only for
+# apt-get) or as root (CI).
 #   bash tools/dev.sh run    install what is missing, build, start Tintamar
 #   bash tools/dev.sh test   install what is missing, build, run every test (plain, then ASan+UBSan)
 #   bash tools/dev.sh bench  install what is missing, build and run the benchmarks
@@ -14,7 +15,7 @@ build_pkgs=(build-essential cmake ninja-build pkg-config git
   libsdl2-dev libfluidsynth-dev libespeak-ng-dev espeak-ng-data timgm6mb-soundfont
   fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev xvfb xauth xdotool openbox imagemagick poppler-utils sox
-  x11-utils libx11-dev python3 python3-numpy python3-pil clang libclang-rt-14-dev valgrind)
+  x11-utils desktop-file-utils libx11-dev python3 python3-numpy python3-pil clang libclang-rt-14-dev valgrind)
 bench_pkgs=(libbenchmark-dev libopencv-dev)
 
 pkgs=("${build_pkgs[@]}")
@@ -36,6 +37,10 @@ fi
 jobs=$(nproc)
 configure() {  # dir, extra cmake args...
   local dir=$1; shift
+  if [ -e "$dir" ] && [ ! -w "$dir" ]; then
+    echo "$dir/ belongs to $(stat -c %U "$dir"), made by sudo? Remove it (sudo rm -rf $dir) and run again." >&2
+    exit 1
+  fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }

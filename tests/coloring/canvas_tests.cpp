@@ -103,6 +103,9 @@ TEST_F(FillTest, BoundsOfTheAcceptedArea) {
 
 TEST_F(FillTest, AReleaseOutsideAfterAPressInsideNeverFillsButStillPlaysItsNote) {
   mGlobals::bSoundOn = true;
+  // The clock runs on from one release's note to the next; it must not play a queued note
+  // before the test has seen it queued.
+  w->Timer2().SetPeriod(3'600'000);
   const QPoint inside(fixture::kOutsideX, fixture::kOutsideY);
   for (QPoint outside :
        {QPoint(-5, 300), QPoint(300, -5), QPoint(805, 300), QPoint(300, 640), QPoint(900, 700)}) {

@@ -119,4 +119,26 @@ TEST_F(NoteClockTest, TheRealTimerTicksWhileTheEventLoopRuns) {
   EXPECT_FALSE(mGlobals::bPlay);
 }
 
+// A held D repeats every 40 ms or so: each press queues a note, and the running clock
+// plays one on its ticks instead of waiting for the presses to stop. A note taken less
+// than 90 ms after its press cannot come from a count restarted by that press. Runs until
+// five such notes (a loaded machine only makes it take longer).
+TEST_F(ColoringTest, PressesFasterThanTheClockSoundANoteOnEveryTick) {
+  int played = 0, presses = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (played < 5 && clock.elapsed() < 30000) {
+    w->Event_KeyDown("d");
+    ++presses;
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 40) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!mGlobals::bPlay && wait.elapsed() < 90) ++played;  // a tick took the press's note
+  }
+  const qint64 ran = clock.elapsed();
+  EXPECT_EQ(w->Timer2().Mode(), 2);
+  EXPECT_GE(played, 5) << presses << " presses in " << ran << " ms";
+  EXPECT_LE(played, ran / 100 + 1) << presses << " presses in " << ran << " ms";
+}
+
 }  // namespace

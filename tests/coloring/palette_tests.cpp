@@ -18,6 +18,9 @@ void Click(platform::RectControl& control) {
 }
 
 TEST_F(ColoringTest, EachSwatchMakesItsColorCurrentWithItsOwnNote) {
+  // The clock runs on from one click's note to the next; it must not play a queued note
+  // before the test has seen it queued.
+  w->Timer2().SetPeriod(3'600'000);
   for (int n = 1; n <= coloring::kSwatchCount; ++n) {
     mGlobals::bPlay = false;
     Click(w->Rectangle(n));

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/coloring/ColoringTestSupport.h"
 
@@ -42,6 +43,19 @@ class PrintTest : public ColoringTest {
         "pdftoppm -r 72 -png -singlefile '" + PdfFile().string() + "' '" + png.string() + "'";
     if (std::system(command.c_str()) != 0) return {};
     return QImage(QString::fromStdString(png.string() + ".png"));
+  }
+  // The printed file's title, as pdfinfo reads it.
+  std::string PdfTitle() const {
+    const fs::path info = out.Root() / "info.txt";
+    const std::string command = "pdfinfo '" + PdfFile().string() + "' > '" + info.string() + "'";
+    if (std::system(command.c_str()) != 0) return "(no pdfinfo)";
+    std::ifstream in(info);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("Title:", 0) != 0) continue;
+      const size_t start = line.find_first_not_of(' ', 6);
+      return start == std::string::npos ? std::string() : line.substr(start);
+    }
+    return {};
   }
   TempDir out;
 };
@@ -109,6 +123,23 @@ TEST_F(PrintTest, RightAfterAPageChangeTheNewUncoloredPagePrints) {
   EXPECT_GT(room.green(), 240);  // white, not red
   // The box's outline, scaled: its left line at x 35 + 0.6 * 101.
   EXPECT_LT(sheet.pixelColor(35 + 61, 35 + 180).lightness(), 100);
+}
+
+// Queues list the job, and a PDF printer names its file, by the program and the page.
+TEST_F(PrintTest, TheJobIsTitledWithTheProgramAndThePage) {
+  mGlobals::bSoundOn = false;
+  mGlobals::bPrintOK = true;
+  auto printedTitle = [this] {
+    platform::testing::SetPrintAnswers(platform::testing::PrintAnswers{.pdf = PdfFile()});
+    w->_FilePrint_Action();
+    return PdfTitle();
+  };
+  EXPECT_EQ(printedTitle(), "Tintamar - Page 1 of 100");
+  w->bbNext_Action(w->bbNext());
+  EXPECT_EQ(printedTitle(), "Tintamar - Page 2 of 100");
+  w->bbPrevious_Action(w->bbPrevious());
+  w->bbPrevious_Action(w->bbPrevious());
+  EXPECT_EQ(printedTitle(), "Tintamar - Page 100 of 100");
 }
 
 TEST_F(PrintTest, CancellingEitherDialogPrintsNothing) {

@@ -439,6 +439,25 @@ def sounding(samples, threshold=1e-3, block=441):
     return np.sqrt(np.mean(blocks ** 2, axis=1)) > threshold
 
 
+def onsets(samples, hop=441, size=1024, reach=5):
+    """Frame indices where a note starts: peaks of the spectral flux (the rise of the
+    spectrum from one 10 ms step to the next), at least `reach` steps apart. A note struck
+    while others still ring shows as a fresh rise, so overlapping notes count one each."""
+    if len(samples) < size + hop:
+        return []
+    w = np.hanning(size)
+    frames = np.stack([samples[i:i + size] * w for i in range(0, len(samples) - size, hop)])
+    mags = np.abs(np.fft.rfft(frames, axis=1))
+    flux = np.concatenate([[0.0], np.maximum(mags[1:] - mags[:-1], 0).sum(axis=1)])
+    floor = max(0.2 * float(np.percentile(flux, 95)), 5.0)
+    found = []
+    for k in range(len(flux)):
+        lo, hi = max(0, k - reach), min(len(flux), k + reach + 1)
+        if flux[k] >= floor and flux[k] == flux[lo:hi].max() and (not found or k - found[-1] > reach):
+            found.append(k)
+    return [k * hop + size // 2 for k in found]
+
+
 def pitch(samples):
     """The fundamental of a note, in Hz: the lowest strong peak of the spectrum."""
     x = samples.astype(np.float64) * np.hanning(len(samples))

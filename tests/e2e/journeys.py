@@ -187,8 +187,9 @@ class Context:
             return None
         return tuple(int(v) for v in out.split("=", 1)[1].split(","))
 
-    def open_menu_item(self, index, title):
-        """Help menu item `index` (0 About, 1 Preferences, 2 Help) through the menu bar."""
+    def open_menu_item(self, index, title, wait=True):
+        """Help menu item `index` (0 About, 1 Preferences, 2 Help) through the menu bar;
+        with `wait`, waits for the window `title` on the screen and returns it."""
         p = self.program
         titles = self.menu_titles()
         if len(titles) != 2:
@@ -208,7 +209,7 @@ class Context:
                     raise
                 p.key("Escape")
                 p.wait_no_window("the Help menu to close", lambda w: w[0] == popup[0])
-        return self.window_named(title)
+        return self.window_named(title) if wait else None
 
     def menu_titles(self):
         """Screen centres of the menu bar's titles, from dark text pixels in its row."""
@@ -417,6 +418,71 @@ def journey_keys(ctx):
         p.key("l")
     wait_until("L to stop at white", lambda: p.pixel(*e2e.OVAL_CENTER) == (255, 255, 255))
     ctx.shot("keys")
+    p.quit()
+
+
+def count_notes(ctx, mark, start, end, what):
+    """Notes that start between `start` and `end` (frames of the recording) after `mark`."""
+    rec = ctx.program.audio.read(mark, mark + end + e2e.RATE // 10)
+    found = [o for o in e2e.onsets(rec) if start <= o < end]
+    gaps = np.diff(found) / e2e.RATE * 1000
+    log(f"  {what}: {len(found)} notes in {(end - start) / e2e.RATE:.2f} s, at "
+        + " ".join(f"{o / e2e.RATE:.2f}" for o in found)
+        + (f" s (median gap {np.median(gaps):.0f} ms)" if len(gaps) else ""))
+    np.save(os.path.join(ctx.artifacts, f"notes-{what.split()[0]}.npy"), rec)
+    return found
+
+
+def expect_a_note_a_tick(ctx, found, span, what):
+    """While input comes faster than the note clock, its 100 ms ticks play notes: not one
+    note when the input stops, as when every press restarted the clock. A loaded machine
+    may deliver fewer ticks, never more."""
+    ticks = span / e2e.RATE / 0.1
+    if len(found) < max(3, 0.3 * ticks):
+        raise Failure(f"{what}: {len(found)} notes where the 100 ms clock ticked about "
+                      f"{ticks:.0f} times")
+    gap = float(np.median(np.diff(found))) / e2e.RATE * 1000
+    if not 70 <= gap <= 300:
+        raise Failure(f"{what}: notes {gap:.0f} ms apart, not one a tick of 100 ms")
+
+
+def journey_fast_input(ctx):
+    """A held D (the key's auto-repeat), keys pressed 25 times a second and a swatch
+    clicked as fast: a note sounds on every tick of the note clock while they go on."""
+    p = ctx.start_quietly()
+    p.click(*e2e.PREVIOUS_SAFE_SPOT)
+    # Held D: the desktop repeats it after its delay (660 ms on this X server), every 40 ms.
+    mark = ctx.mark()
+    ctx.desk.xdotool("keydown", "d")
+    time.sleep(2.0)
+    ctx.desk.xdotool("keyup", "d")
+    release = p.audio.frames() - mark
+    presses = (255 - p.pixel(*e2e.OVAL_CENTER)[0]) // 5
+    log(f"  D held {release / e2e.RATE:.2f} s: {presses} presses by the circle's color")
+    if presses < 10:
+        raise Failure(f"holding D gave only {presses} presses: the desktop did not repeat it")
+    start = int(0.8 * e2e.RATE)  # past the repeat delay and the first note
+    found = count_notes(ctx, mark, start, release, "held D")
+    expect_a_note_a_tick(ctx, found, release - start, "held D")
+    # D and L pressed one after another, 40 ms a press.
+    mark = ctx.mark()
+    ctx.desk.xdotool("key", "--delay", 40, *(["l"] * 25))
+    release = p.audio.frames() - mark
+    found = count_notes(ctx, mark, 0, release, "L pressed 25 times a second")
+    expect_a_note_a_tick(ctx, found, release, "L pressed 25 times a second")
+    # A swatch clicked 25 times a second: its note, again and again.
+    swatch = 5
+    p.move(e2e.SWATCH_X, e2e.SWATCH_TOPS[swatch - 1] + 16)
+    mark = ctx.mark()
+    ctx.desk.xdotool("click", "--repeat", 25, "--delay", 40, 1)
+    release = p.audio.frames() - mark
+    found = count_notes(ctx, mark, 0, release, "swatch clicked 25 times a second")
+    expect_a_note_a_tick(ctx, found, release, "swatch clicked 25 times a second")
+    rec = p.audio.read(mark + found[0], mark + found[0] + int(0.09 * e2e.RATE))
+    f = e2e.pitch(rec)
+    want = e2e.note_hz(90 - 2 * swatch)
+    if f is None or abs(e2e.cents(f, want)) > 40:
+        raise Failure(f"the first note of the clicks is {f} Hz, not swatch {swatch}'s {want:.1f} Hz")
     p.quit()
 
 
@@ -672,6 +738,80 @@ def journey_about(ctx):
     p.quit()
 
 
+def wm_state(ctx, wid):
+    """The window's ICCCM state as the window manager keeps it: Normal, Iconic or None."""
+    out = ctx.desk.run(["xprop", "-id", str(wid), "WM_STATE"], check=False).stdout
+    for line in out.splitlines():
+        if "window state:" in line:
+            return line.split(":", 1)[1].strip()
+    return None
+
+
+def minimise(ctx, wid, what):
+    ctx.desk.xdotool("windowminimize", "--sync", wid, check=False)
+    wait_until(f"{what} to be minimised", lambda: wm_state(ctx, wid) == "Iconic")
+
+
+def expect_restored(ctx, wid, what):
+    """The command brought the minimised window back: Normal, on screen and active."""
+    try:
+        wait_until(f"{what} to come back", lambda: wm_state(ctx, wid) == "Normal" and
+                   ctx.desk.xdotool("getactivewindow", check=False).strip() == str(wid))
+    except Failure:
+        ctx.shot("not-restored")
+        raise Failure(f"{what}: chosen again, the minimised window is {wm_state(ctx, wid)}"
+                      f" (active window {ctx.desk.xdotool('getactivewindow', check=False).strip()})")
+    log(f"  {what}: minimised, then shown again by its command: {wm_state(ctx, wid)}, active")
+
+
+def journey_minimised(ctx):
+    """Help, About, Preferences and a hint window, minimised on the desktop, come back when
+    their command is chosen again, rather than the command seeming to do nothing."""
+    p = ctx.start_quietly()
+    for index, title in ((0, "About"), (1, "Preferences")):
+        p.click(*e2e.PREVIOUS_SAFE_SPOT)
+        win = ctx.open_menu_item(index, title)
+        minimise(ctx, win[0], title)
+        p.click(*e2e.PREVIOUS_SAFE_SPOT)
+        ctx.open_menu_item(index, title, wait=False)
+        expect_restored(ctx, win[0], title)
+        if [w[0] for w in p.other_windows() if w[5] == title] != [win[0]]:
+            raise Failure(f"{title}: a second window beside the minimised one")
+        ctx.desk.key("alt+F4")
+        ctx.window_gone(win[0], f"the {title} window to close")
+    # Help by its shortcut (the menu item runs the same command), then the print hint over it.
+    p.click(*e2e.PREVIOUS_SAFE_SPOT)
+    p.key("ctrl+h")
+    help_win = ctx.window_named("Help")
+    minimise(ctx, help_win[0], "Help")
+    p.click(*e2e.PREVIOUS_SAFE_SPOT)
+    p.key("ctrl+h")
+    expect_restored(ctx, help_win[0], "Help by Ctrl+H")
+    if [w[0] for w in p.other_windows() if w[5] == "Help"] != [help_win[0]]:
+        raise Failure("Help: a second window beside the minimised one")
+    # A hint: the window that comes forward when it is minimised may close it (that is how
+    # hints go), so the command again must show a hint, the same or a new one.
+    for name, command in (("the print hint", lambda: p.key("ctrl+p")),
+                          ("the current colour hint", lambda: p.click(*e2e.OVAL_CENTER))):
+        if name == "the print hint":
+            ctx.desk.xdotool("windowactivate", "--sync", help_win[0], check=False)
+        command()
+        hint = ctx.hint_window(name)
+        ctx.desk.xdotool("windowminimize", "--sync", hint[0], check=False)
+        wait_until(f"{name} to be minimised", lambda: wm_state(ctx, hint[0]) != "Normal")
+        log(f"  {name} minimised: {wm_state(ctx, hint[0]) or 'closed'}")
+        if name == "the print hint":
+            ctx.desk.xdotool("windowactivate", "--sync", help_win[0], check=False)
+        command()
+        again = ctx.hint_window(f"{name} again")
+        expect_restored(ctx, again[0], f"{name} ({'the same' if again[0] == hint[0] else 'a new'} window)")
+        close_hint(ctx, again, "OK")
+    ctx.desk.xdotool("windowactivate", "--sync", help_win[0], check=False)
+    ctx.desk.key("alt+F4")
+    ctx.window_gone(help_win[0], "the Help window to close")
+    p.quit()
+
+
 def prefs_box(ctx, win, top):
     return ctx.client(win)[top:top + 20, 118:140].copy()
 
@@ -761,6 +901,13 @@ def journey_print(ctx):
     time.sleep(0.5)
     shutil.copy(pdf, ctx.artifacts)
     check_printed_page(ctx, pdf, colored)
+    # The job is named by the program and the page, as queues and PDF printers show it.
+    info = ctx.desk.run(["pdfinfo", pdf]).stdout
+    title = next((line.split(":", 1)[1].strip() for line in info.splitlines()
+                  if line.startswith("Title:")), None)
+    log(f"  the printed job's title: {title!r}")
+    if title != "Tintamar - Page 1 of 100":
+        raise Failure(f"the print job is titled {title!r}, not 'Tintamar - Page 1 of 100'")
     # Printing changed nothing on the canvas.
     ctx.wait_canvas("the page after printing", colored)
     p.quit()
@@ -1064,39 +1211,109 @@ def journey_closed_stderr(ctx):
     p.quit()
 
 
-def journey_install(ctx):
-    """cmake --install into a staging folder, then the desktop entry's command starts it."""
-    stage = os.path.join(ctx.workdir, "stage")
-    prefix = "/usr/local"
-    r = subprocess.run(["cmake", "--install", ctx.args.build, "--prefix", prefix],
-                       env={**os.environ, "DESTDIR": stage}, capture_output=True, text=True)
-    if r.returncode != 0:
-        raise Failure(f"cmake --install failed: {r.stderr.strip()}")
-    root = stage + prefix
-    need = ["bin/tintamar", "lib/tintamar/Tintamar.app/Contents/Linux/tintamar",
-            "lib/tintamar/Tintamar.app/Contents/Resources/Picture1.bmp",
-            "lib/tintamar/Tintamar.app/Contents/Resources/dSound.wav",
-            "share/applications/tintamar.desktop",
-            "share/icons/hicolor/256x256/apps/tintamar.png"]
-    missing = [f for f in need if not os.path.exists(os.path.join(root, f))]
-    if missing:
-        raise Failure(f"not installed: {missing}")
+def expect_signal_ends(ctx, sig, status, what):
+    p = ctx.program
+    sent = time.monotonic()
+    p.proc.send_signal(sig)
+    try:
+        rc = p.proc.wait(timeout=5 * e2e.SLOW)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{what}: still running {5 * e2e.SLOW:.0f} s after {sig.name}")
+    if rc != status:
+        raise Failure(f"{what}: {sig.name} ended the program with status {rc}, not {status}")
+    log(f"  {what}: {sig.name} ended it with status {rc} in {time.monotonic() - sent:.2f} s")
+
+
+def journey_signals(ctx):
+    """A desktop logout (SIGTERM) and Ctrl+C in the terminal (SIGINT) end the program at
+    once: while the child colors, with another window open, and while a message is up."""
+    import signal
+    ctx.start()
+    expect_signal_ends(ctx, signal.SIGTERM, 0, "coloring")
+    p = ctx.start()
+    p.key("ctrl+h")
+    ctx.window_named("Help")
+    expect_signal_ends(ctx, signal.SIGINT, 130, "with Help open")
+    # A message box runs its own loop; the signal ends the program without waiting for OK.
+    bundle = ctx.bundle_copy()
+    os.remove(os.path.join(bundle, "Contents", "Resources", "cSound.wav"))
+    p = ctx.start(bundle, wait_main=False)
+    box = p.wait_window("the message box", lambda w: w[5] != "Tintamar", timeout=30)
+    ctx.shot("message-before-signal")
+    expect_signal_ends(ctx, signal.SIGTERM, 0, "with a message up")
+    if ctx.desk.xdotool("search", "--onlyvisible", "--pid", p.pid, check=False).split():
+        raise Failure("a window of the ended program is still on the screen")
+    del box
+
+
+def desktop_entry(path):
     entry = {}
-    for line in open(os.path.join(root, "share/applications/tintamar.desktop")):
-        if "=" in line:
-            k, v = line.strip().split("=", 1)
+    for line in open(path):
+        if "=" in line and not line.startswith("#"):
+            k, v = line.rstrip("\n").split("=", 1)
             entry[k] = v
-    if entry.get("Type") != "Application" or entry.get("Name") != "Tintamar":
-        raise Failure(f"the desktop entry does not name the application: {entry}")
-    icon_path = os.path.join(root, "share/icons/hicolor/256x256/apps", entry.get("Icon", "") + ".png")
-    from PIL import Image
-    if not os.path.exists(icon_path) or Image.open(icon_path).size != (256, 256):
-        raise Failure(f"the entry's icon {entry.get('Icon')!r} is not a 256 x 256 PNG")
-    launcher = shutil.which(entry["Exec"].split()[0], path=os.path.join(root, "bin"))
-    if not launcher:
-        raise Failure(f"the entry's command {entry['Exec']!r} is not on the PATH of the install")
-    log(f"  installed under {root}; starting {launcher}")
-    p = ctx.start(bundle=None, wait_main=False, exe=launcher)
+    return entry
+
+
+def exec_argv(value):
+    """The command line of a desktop entry's Exec: the string value's escapes first (\\\\
+    is one backslash), then its quoting, which follows the shell's double quotes."""
+    import shlex
+    return shlex.split(value.replace("\\\\", "\\"))
+
+
+def journey_install(ctx):
+    """cmake --install into a staging folder, for /usr/local and for a prefix whose bin/ is
+    on no PATH (with a blank in its name); the desktop entry passes desktop-file-validate and
+    its command, the launcher by its installed path, starts the program."""
+    if shutil.which("desktop-file-validate") is None:
+        log("SKIP: not installed: desktop-file-validate (bash tools/dev.sh test installs it)")
+        sys.exit(77)
+    for prefix in ("/usr/local", "/opt/Tintamar Test"):
+        stage = os.path.join(ctx.workdir, "stage")
+        shutil.rmtree(stage, ignore_errors=True)
+        r = subprocess.run(["cmake", "--install", ctx.args.build, "--prefix", prefix],
+                           env={**os.environ, "DESTDIR": stage}, capture_output=True, text=True)
+        if r.returncode != 0:
+            raise Failure(f"cmake --install --prefix {prefix!r} failed: {r.stderr.strip()}")
+        root = stage + prefix
+        need = ["bin/tintamar", "lib/tintamar/Tintamar.app/Contents/Linux/tintamar",
+                "lib/tintamar/Tintamar.app/Contents/Resources/Picture1.bmp",
+                "lib/tintamar/Tintamar.app/Contents/Resources/dSound.wav",
+                "share/applications/tintamar.desktop",
+                "share/icons/hicolor/256x256/apps/tintamar.png"]
+        missing = [f for f in need if not os.path.exists(os.path.join(root, f))]
+        if missing:
+            raise Failure(f"not installed under {prefix}: {missing}")
+        entry_path = os.path.join(root, "share/applications/tintamar.desktop")
+        shutil.copy(entry_path, os.path.join(ctx.artifacts, f"tintamar{prefix.replace('/', '_')}.desktop"))
+        v = subprocess.run(["desktop-file-validate", entry_path], capture_output=True, text=True)
+        said = (v.stdout + v.stderr).strip()
+        if v.returncode != 0 or said:
+            raise Failure(f"desktop-file-validate on the entry for {prefix}: {said or v.returncode}")
+        entry = desktop_entry(entry_path)
+        if entry.get("Type") != "Application" or entry.get("Name") != "Tintamar":
+            raise Failure(f"the desktop entry does not name the application: {entry}")
+        main = [c for c in entry.get("Categories", "").split(";")
+                if c in ("AudioVideo", "Audio", "Video", "Development", "Education", "Game",
+                         "Graphics", "Network", "Office", "Science", "Settings", "System",
+                         "Utility")]
+        if main != ["Education"]:
+            raise Failure(f"main categories {main}, not Education alone: the menu may list it twice")
+        icon_path = os.path.join(root, "share/icons/hicolor/256x256/apps", entry.get("Icon", "") + ".png")
+        from PIL import Image
+        if not os.path.exists(icon_path) or Image.open(icon_path).size != (256, 256):
+            raise Failure(f"the entry's icon {entry.get('Icon')!r} is not a 256 x 256 PNG")
+        argv = exec_argv(entry["Exec"])
+        launcher = os.path.join(prefix, "bin", "tintamar")
+        if argv != [launcher] or entry.get("TryExec") != launcher:
+            raise Failure(f"the entry's command {entry['Exec']!r} (TryExec {entry.get('TryExec')!r}) "
+                          f"is not the launcher {launcher!r}")
+        log(f"  {prefix}: entry valid, Exec={entry['Exec']}")
+    # The last prefix's bin/ is on no PATH: the entry's own command starts the program.
+    staged = stage + argv[0]
+    log(f"  starting {staged}")
+    p = ctx.start(bundle=None, wait_main=False, exe=staged)
     p.wait_main_window(timeout=30)
     ctx.wait_canvas("page 1 from the installed program", ctx.page(1))
     ctx.shot("installed")
@@ -1285,15 +1502,18 @@ JOURNEYS = {
     "session": journey_session,
     "soak": journey_soak,
     "install": journey_install,
+    "signals": journey_signals,
     "start": journey_start,
     "coloring": journey_coloring,
     "keys": journey_keys,
+    "fast_input": journey_fast_input,
     "pages": journey_pages,
     "random": journey_random,
     "caption": journey_caption,
     "hints": journey_hints,
     "help": journey_help,
     "about": journey_about,
+    "minimised": journey_minimised,
     "preferences_sound": journey_preferences_sound,
     "print": journey_print,
     "missing_dSound": journey_missing_sound("dSound.wav", "C"),

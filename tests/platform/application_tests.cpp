@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -82,6 +83,49 @@ TEST(Quit, FatalMessageInAppOpenEndsTheProgramBeforeAnythingElseRuns) {
   EXPECT_EXIT(StartOnOldSystem(), testing::ExitedWithCode(0),
               AllOf(HasSubstr("message: This program requires a newer system."),
                     Not(HasSubstr("main opened")), Not(HasSubstr("after start-up"))));
+}
+
+// A program with a window open receives `sig` while its event loop runs.
+void SignalledWhileRunning(int sig) {
+  platform::SetQuitCleanup([] { std::fprintf(stderr, "cleanup ran\n"); });
+  static ui_test::ScriptedApp app;
+  static int argc = 1;
+  static char name[] = "tintamar";
+  static char* argv[] = {name, nullptr};
+  platform::Initialize(argc, argv, [] {
+    platform::RegisterApplication(&app);
+    platform::ImplicitInstance(ui_test::RegisterScripted("wMain", {}));
+  });
+  QTimer::singleShot(0, [sig] { raise(sig); });
+  const int status = platform::RunEventLoop();
+  std::fprintf(stderr, "loop ended with %d\n", status);
+  std::exit(status);
+}
+
+TEST(Application, TerminationSignalsQuitWithTheCleanupAndNoMore) {
+  EXPECT_EXIT(SignalledWhileRunning(SIGTERM), testing::ExitedWithCode(0),
+              AllOf(HasSubstr("cleanup ran"), Not(HasSubstr("loop ended"))));
+  EXPECT_EXIT(SignalledWhileRunning(SIGINT), testing::ExitedWithCode(130),
+              AllOf(HasSubstr("cleanup ran"), Not(HasSubstr("loop ended"))));
+}
+
+// A signal that comes while a loop of the program yields ends it there.
+void SignalledInAYieldLoop() {
+  platform::SetQuitCleanup([] { std::fprintf(stderr, "cleanup ran\n"); });
+  static int argc = 1;
+  static char name[] = "tintamar";
+  static char* argv[] = {name, nullptr};
+  platform::Initialize(argc, argv, [] {
+    raise(SIGTERM);
+    for (int i = 0; i < 500; ++i) platform::Yield();
+    std::fprintf(stderr, "the loop went on\n");
+  });
+  std::exit(7);
+}
+
+TEST(Application, ASignalDuringStartUpEndsItAtTheNextYield) {
+  EXPECT_EXIT(SignalledInAYieldLoop(), testing::ExitedWithCode(0),
+              AllOf(HasSubstr("cleanup ran"), Not(HasSubstr("the loop went on"))));
 }
 
 TEST(Application, StartUpRunsOnceAndTheLoopRaisesOpenWhenNoWindowDidIt) {

@@ -81,6 +81,29 @@ TEST_F(PrintTest, PictureLandsAtItsPlaceOnThePageInPoints) {
   EXPECT_NEAR(bottom + 1, 395, 1);
 }
 
+// What `pdfinfo` reads as the printed file's title.
+std::string PdfTitle(const fs::path& pdf) {
+  QProcess p;
+  p.start("pdfinfo", {QString::fromStdString(pdf.string())});
+  if (!p.waitForFinished(60000)) return "(pdfinfo did not finish)";
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+    if (line.startsWith("Title:")) return line.mid(6).trimmed().toStdString();
+  return {};
+}
+
+TEST_F(PrintTest, TheJobCarriesItsTitle) {
+  for (const char* title : {"Tintamar - Page 5 of 100", ""}) {
+    {
+      platform::PrinterSetup setup;
+      if (*title) setup.SetJobTitle(title);
+      platform::Graphics g = platform::OpenPrinterDialog(setup);
+      ASSERT_TRUE(g);
+      g.DrawPicture(RedPicture(), 35, 35, 480, 360, 0, 0, 800, 600);
+    }
+    EXPECT_EQ(PdfTitle(pdf_), title);
+  }
+}
+
 TEST_F(PrintTest, CancelledDialogsPrintNothing) {
   platform::testing::SetPrintAnswers(
       platform::testing::PrintAnswers{.pdf = pdf_, .acceptPageSetup = false});

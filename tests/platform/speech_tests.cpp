@@ -159,6 +159,30 @@ INSTANTIATE_TEST_SUITE_P(
         LetterCase{"W is for water.", "d'Vb@Lj,u:"}, LetterCase{"X is for x-ray.", "'Eks"},
         LetterCase{"Y is for Yo-Yo.", "w'aI"}, LetterCase{"Z is for zebra.", "z'i:"}));
 
+// A word espeak-ng stresses on the wrong syllable by its own rules, said through the
+// respelling: the stress falls where English puts it.
+struct StressCase {
+  const char* text;
+  size_t word;           // index of the word among the phoneme words
+  const char* stressed;  // the stressed syllable, primary stress mark included
+  const char* wrong;     // what espeak-ng makes of the word by itself
+};
+
+class StressTest : public ::testing::TestWithParam<StressCase> {};
+
+TEST_P(StressTest, WordIsStressedAsInEnglish) {
+  const StressCase c = GetParam();
+  const auto w = words(SpeechPhonemes(c.text));
+  ASSERT_GT(w.size(), c.word) << SpeechPhonemes(c.text);
+  EXPECT_NE(w[c.word].find(c.stressed), std::string::npos) << c.text << ": " << w[c.word];
+  EXPECT_NE(w[c.word], c.wrong) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, StressTest,
+                         ::testing::Values(StressCase{"Two kangaroos hop along.", 1, "r'u:z",
+                                                      "k'aNga#r,u:z"},
+                                           StressCase{"Kangaroos!", 0, "r'u:z", "k'aNga#r,u:z"}));
+
 TEST(SpeechPhonemes, TheArticleStaysAnArticle) {
   for (const char* text : {"A cart of flowers.", "A burger and a shake.",
                            "A snowman likes it cold.", "A tire swing can be fun."}) {
@@ -214,6 +238,36 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"AB is", nullptr}, MarkupCase{"x-A is", nullptr}, MarkupCase{"Ais for", nullptr},
         MarkupCase{"A <is>", nullptr}, MarkupCase{"", nullptr}, MarkupCase{"A", nullptr},
         MarkupCase{"3 is a number", nullptr}));
+
+// Respellings reach only the engine, and only for the words that need them.
+class RespellingMarkupTest : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(RespellingMarkupTest, RespellsOnlyTheWholeWord) {
+  const MarkupCase c = GetParam();
+  const speech::Markup m = speech::MarkupForSpeech(c.text);
+  if (c.expected == nullptr) {
+    EXPECT_FALSE(m.ssml) << c.text;
+    EXPECT_EQ(m.text, c.text);
+  } else {
+    EXPECT_TRUE(m.ssml) << c.text;
+    EXPECT_EQ(m.text, c.expected);
+  }
+}
+
+#define SUB(x) "<sub alias=\"kanga-roos\">" x "</sub>"
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RespellingMarkupTest,
+    ::testing::Values(MarkupCase{"Two kangaroos hop along.",
+                                 "<speak>Two " SUB("kangaroos") " hop along.</speak>"},
+                      MarkupCase{"Kangaroos & KANGAROOS",
+                                 "<speak>" SUB("Kangaroos") " &amp; " SUB("KANGAROOS") "</speak>"},
+                      MarkupCase{"K is for kangaroos.",
+                                 "<speak>" SAY("K") " is for " SUB("kangaroos") ".</speak>"},
+                      MarkupCase{"kangaroos", "<speak>" SUB("kangaroos") "</speak>"},
+                      MarkupCase{"A kangaroo hops.", nullptr}, MarkupCase{"kangaroosh", nullptr},
+                      MarkupCase{"wallaby-kangaroos", nullptr}, MarkupCase{"kangaroos'", nullptr},
+                      MarkupCase{"Five penguins chilling out.", nullptr}));
 
 }  // namespace
 

@@ -75,6 +75,44 @@ TEST(Timer, SettingThePeriodRestartsTheCount) {
   EXPECT_EQ(t.Period(), 400);
 }
 
+// A note clock is set to repeating on every click. Set every 40 ms, it must still tick:
+// a tick less than 100 ms after the last setting cannot come from a count restarted by it.
+// Runs until five such ticks (a loaded machine only makes it take longer).
+TEST(Timer, SettingTheModeItAlreadyHasKeepsTheCount) {
+  Timer t;
+  QElapsedTimer clock, sinceSet;
+  int ticks = 0, early = 0;
+  t.Action = [&](Timer&) {
+    ++ticks;
+    if (sinceSet.elapsed() < 90) ++early;
+  };
+  t.ApplyDesign({.Mode = 0, .Period = 100});
+  clock.start();
+  while (early < 5 && clock.elapsed() < 30000) {
+    t.SetMode(2);
+    sinceSet.start();
+    QTest::qWait(40);
+  }
+  const qint64 ran = clock.elapsed();
+  EXPECT_GE(early, 5) << ticks << " ticks in " << ran << " ms";
+  EXPECT_LE(ticks, ran / 100 + 1) << "in " << ran << " ms";  // never faster than its period
+  EXPECT_EQ(t.Mode(), 2);
+}
+
+// Off and on again does restart: the clock of a new note starts from the click.
+TEST(Timer, SwitchedOffAndOnItCountsFromNow) {
+  Timer t;
+  int ticks = 0;
+  t.Action = [&](Timer&) { ++ticks; };
+  t.ApplyDesign({.Mode = 2, .Period = 400});
+  for (int i = 0; i < 12; ++i) {
+    QTest::qWait(50);
+    t.SetMode(0);
+    t.SetMode(2);
+  }
+  EXPECT_EQ(ticks, 0);
+}
+
 TEST(Timer, TimerOfAClosedWindowStops) {
   ui_test::ScriptedApp app;
   platform::RegisterApplication(&app);

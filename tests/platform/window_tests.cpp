@@ -306,6 +306,26 @@ TEST_F(WindowTest, ShowBringsAnOpenWindowForwardWithoutOpeningItAgain) {
   EXPECT_EQ(std::count(Log().begin(), Log().end(), "wA.Open"), 1);
 }
 
+// The user minimised the window; its command shows it again, else it seems to do nothing.
+TEST_F(WindowTest, ShowRestoresAMinimisedWindowOfEitherKind) {
+  for (const WindowDesign& design : {MainDesign(), HintDesign()}) {
+    const std::string tag = "wMinimised" + std::to_string(design.Frame);
+    std::string cls = Use(tag, {.layout = [design](Window& w) { w.ApplyDesign(design); }});
+    Window& w = platform::ImplicitInstance(cls);
+    QWidget* host = w.HostWidget();
+    host->showMinimized();
+    ui_test::Settle();
+    ASSERT_TRUE(host->isMinimized()) << "frame " << design.Frame;
+    w.Show();
+    ui_test::Settle();
+    EXPECT_FALSE(host->isMinimized()) << "frame " << design.Frame;
+    EXPECT_TRUE(host->isVisible()) << "frame " << design.Frame;
+    EXPECT_EQ(QApplication::activeWindow(), host) << "frame " << design.Frame;
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), tag + ".Open"), 1);
+    w.Close();
+  }
+}
+
 TEST_F(WindowTest, KeyPressesReachKeyDownWithTheTypedText) {
   std::string cls =
       Use("wKeys", {.createControls =

@@ -257,6 +257,50 @@ INSTANTIATE_TEST_SUITE_P(
                     HelpCase{"ReadMeFirstMac8.txt", "Other Titles"}),
     [](const auto& info) { return std::string(info.param.file).substr(0, 15); });
 
+// The sentences of a help text, split after ". ", "; " and line ends.
+std::vector<std::string> Sentences(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool end = text[i] == '\n' || ((text[i] == '.' || text[i] == ';') &&
+                                         i + 1 < text.size() && text[i + 1] == ' ');
+    if (end) {
+      out.push_back(text.substr(start, i + 1 - start));
+      start = i + 1;
+    }
+  }
+  out.push_back(text.substr(start));
+  return out;
+}
+
+// What the texts say must hold for the default build: its product page address is a
+// placeholder, so no text sends readers there for news, updates or titles, and the
+// 895 x 685 pixels are the window's part below its menu bar, not the whole window.
+struct Claim {
+  const char* words;      // what a sentence of some help text says
+  const char* qualifier;  // what the same sentence must say with it
+};
+
+TEST(ShippedHelpTexts, ClaimOnlyWhatHoldsForTheDefaultBuild) {
+  const Claim claims[] = {
+      {"product page", "placeholder"},
+      {"895 x 685", "below its menu bar"},
+      {"updates", "ask them"},
+  };
+  for (const char* file : {"ReadMeFirstMac0.txt", "ReadMeFirstMac1.txt", "ReadMeFirstMac2.txt",
+                           "ReadMeFirstMac3.txt", "ReadMeFirstMac4.txt", "ReadMeFirstMac6.txt",
+                           "ReadMeFirstMac7.txt", "ReadMeFirstMac8.txt"}) {
+    for (const std::string& sentence : Sentences(ReadBytes(ResourceFolder() / file))) {
+      for (const Claim& c : claims) {
+        if (sentence.find(c.words) == std::string::npos) continue;
+        EXPECT_NE(sentence.find(c.qualifier), std::string::npos)
+            << file << " says \"" << c.words << "\" without \"" << c.qualifier
+            << "\": " << sentence;
+      }
+    }
+  }
+}
+
 // The art licence asks for the credit, the licence and its address wherever the art goes.
 TEST(ShippedCredits, NameOpenMojiAndTheLicenceInCreditsAndHelp) {
   const std::string credits = ReadBytes(ResourceFolder() / "CREDITS");
