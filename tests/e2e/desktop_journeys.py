@@ -20,6 +20,13 @@ import journeys  # noqa: E402
 from e2e import Failure, log, wait_until  # noqa: E402
 
 
+def sanitizer_env():
+    """Whole stacks for the leak report: the libraries named in lsan.supp (Mesa, libwayland,
+    libpulse) are built without frame pointers, and a short stack names none of them."""
+    asan = os.environ.get("ASAN_OPTIONS")
+    return {"ASAN_OPTIONS": asan + ":fast_unwind_on_malloc=0"} if asan else {}
+
+
 def require(*tools):
     missing = [t for t in tools if shutil.which(t) is None]
     if missing:
@@ -282,7 +289,7 @@ def journey_wayland(ctx):
         ctx.desk.move(*PARK)
     ctx.desk.click = click_and_leave
     empty = w.empty
-    p = ctx.start(wait_main=False, extra_env=w.env())
+    p = ctx.start(wait_main=False, extra_env={**w.env(), **sanitizer_env()})
 
     def find_main(what):
         p._check_alive(what)
@@ -314,8 +321,12 @@ def journey_wayland(ctx):
         left = desktop_left(ctx, empty)
         if left < 0.05:
             raise Failure(f"after {how} the desktop is covered ({left:.1%} left): a window grew")
-        journeys.pick_swatch(ctx, n)
-        expected = journeys.fill(ctx, spot, expected, e2e.SWATCH_COLORS[n - 1])
+        try:
+            journeys.pick_swatch(ctx, n)
+            expected = journeys.fill(ctx, spot, expected, e2e.SWATCH_COLORS[n - 1])
+        except Failure:
+            check_alive(ctx, f"drawing again after {how}")
+            raise
         log(f"  {how}: still {e2e.CONTENT_W} x {e2e.CONTENT_H} at {p.origin}, coloring kept, "
             f"{left:.0%} of the desktop bare")
     # About, from the Help menu of the main window's menu bar.
@@ -387,7 +398,7 @@ def journey_sound_server(ctx):
     rec = server.record(os.path.join(ctx.workdir, "monitor.raw"))
     start = rec.frames()
     control_start = control.frames()
-    p = ctx.start(extra_env=server.client_env())
+    p = ctx.start(extra_env={**server.client_env(), **sanitizer_env()})
     p.audio = rec
     # The start sound, found by its onset: a gap in it would spoil a match by correlation.
     ref = e2e.load_wav(os.path.join(ctx.resources, "dSound.wav"))
@@ -402,7 +413,7 @@ def journey_sound_server(ctx):
         raise Failure(f"the first sound is not the start sound (match {score:.2f})")
     inputs = server.pactl("list", "sink-inputs")
     latency = [line.strip() for line in inputs.splitlines() if "Latency" in line]
-    log(f"  the program's stream: {'; '.join(latency)}")
+    log(f"  streams on the server (the program's and the control): {'; '.join(latency)}")
     # A run of notes: D every 150 ms, each a new note on the clock's next tick.
     journeys.pick_swatch(ctx, 1)
     mark = ctx.mark()
@@ -456,7 +467,7 @@ def journey_speech_home(ctx):
     # A desktop session's sound server has its cookie in place before any program starts;
     # without one, libpulse would make ~/.config/pulse/cookie for the program's own stream.
     session = {"PULSE_COOKIE": os.path.join(server.dir, "home", ".config", "pulse", "cookie")}
-    p = ctx.start(extra_env={**server.client_env(), **session, "HOME": home})
+    p = ctx.start(extra_env={**server.client_env(), **session, **sanitizer_env(), "HOME": home})
     p.audio = rec
     ctx.expect_sound("dSound.wav", start, seconds=15.0)
     mark = ctx.mark()
