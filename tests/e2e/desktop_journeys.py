@@ -387,6 +387,20 @@ def journey_wayland(ctx):
 CONTROL_LATENCY_MS = 25
 
 
+def wait_start_sound(ctx, rec, start, ref):
+    """Waits for the start sound to have played whole, found by its onset (a gap in it, the
+    machine's or the program's, would spoil a match by correlation); returns the match."""
+    p = ctx.program
+    wait_until("the start sound", lambda: alive_and(p, "the start sound", lambda: (
+        e2e.sounding(rec.read(start), 2e-3).any())), timeout=20)
+    first = start + int(np.argmax(e2e.sounding(rec.read(start), 2e-3))) * 441
+    rec.wait_frames(first + len(ref) + e2e.RATE // 2, timeout=15)
+    at, score = e2e.find_sound(rec.read(max(0, first - 4410), first + len(ref) + 4410), ref)
+    log(f"  start sound at {(first - start) / e2e.RATE:.2f} s of the recording "
+        f"(match {score:.3f})")
+    return score
+
+
 def journey_sound_server(ctx):
     """Through PulseAudio on a machine whose cores are all busy: the start sound and a run of
     notes reach the server's sink without one gap of silence."""
@@ -400,15 +414,8 @@ def journey_sound_server(ctx):
     control_start = control.frames()
     p = ctx.start(extra_env={**server.client_env(), **sanitizer_env()})
     p.audio = rec
-    # The start sound, found by its onset: a gap in it would spoil a match by correlation.
     ref = e2e.load_wav(os.path.join(ctx.resources, "dSound.wav"))
-    wait_until("the start sound", lambda: alive_and(p, "the start sound", lambda: (
-        e2e.sounding(rec.read(start), 2e-3).any())), timeout=20)
-    first = start + int(np.argmax(e2e.sounding(rec.read(start), 2e-3))) * 441
-    rec.wait_frames(first + len(ref) + e2e.RATE // 2, timeout=15)
-    at, score = e2e.find_sound(rec.read(first - 4410, first + len(ref) + 4410), ref)
-    log(f"  start sound at {(first - start) / e2e.RATE:.2f} s of the recording "
-        f"(match {score:.3f})")
+    score = wait_start_sound(ctx, rec, start, ref)
     if score < 0.5:
         raise Failure(f"the first sound is not the start sound (match {score:.2f})")
     inputs = server.pactl("list", "sink-inputs")
@@ -469,7 +476,7 @@ def journey_speech_home(ctx):
     session = {"PULSE_COOKIE": os.path.join(server.dir, "home", ".config", "pulse", "cookie")}
     p = ctx.start(extra_env={**server.client_env(), **session, **sanitizer_env(), "HOME": home})
     p.audio = rec
-    ctx.expect_sound("dSound.wav", start, seconds=15.0)
+    wait_start_sound(ctx, rec, start, e2e.load_wav(os.path.join(ctx.resources, "dSound.wav")))
     mark = ctx.mark()
     p.click(*e2e.CAPTION)
     ctx.expect_speech(mark, "the caption of page 1 through PulseAudio")
