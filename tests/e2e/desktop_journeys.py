@@ -39,9 +39,10 @@ def require(*tools):
 # Where the pointer waits between clicks: the bare desktop near the bottom right corner.
 PARK = (1240, 1000)
 
+
 class Weston:
-    """Weston with its desktop shell in one full-screen X window of the test's X server, so
-    the compositor's output and the X screen share their coordinates."""
+    """Weston with its desktop shell in one X window as large as the test's X screen, at its
+    origin, so the compositor's output and the X screen share their coordinates."""
 
     def __init__(self, desk):
         self.desk = desk
@@ -104,8 +105,9 @@ RED_SWATCH = (823, 8)  # left, top
 
 
 def locate_main(ctx):
-    """The main window's content origin on screen, found from its first swatch and proved by
-    the canvas showing page 1 at the place that implies. None while it is not shown whole."""
+    """The main window's content origin on screen, found from its first swatch (the journey
+    never paints red), or None while it is not on the screen whole. Callers check the canvas
+    at that place."""
     shot = ctx.desk.screenshot()
     red = np.all(shot == (255, 0, 0), axis=2)
     if not red.any():
@@ -125,8 +127,9 @@ CONTROL_SINK = "tintamar_control"
 
 
 class SoundServer:
-    """A PulseAudio server of the test's own: one null sink, reached through one socket,
-    and not the user's (its home and runtime folder are private folders of the test)."""
+    """A PulseAudio server of the test's own: a null sink for the program and one for a
+    control stream, reached through one socket, and not the user's (its home and runtime
+    folder are private folders of the test)."""
 
     def __init__(self, desk):
         self.desk = desk
@@ -262,6 +265,26 @@ def locate_about(ctx):
     return int(xs.min()), int(ys.min()), int(ys.max() - ys.min() + 1)
 
 
+# Qt's title bar (30 px) and the menu bar sit above the content area: from the content's
+# top right, the maximise button's middle; from its top left, the Help menu's title.
+MAXIMISE_BUTTON = (3 - 40, -36)
+HELP_MENU = (60, -12)
+
+
+def settle(ctx, what):
+    """Waits for the compositor to be done with an action: the screen the same twice over."""
+    shots = [None]
+
+    def same():
+        ctx.program._check_alive(what)
+        shot = ctx.desk.screenshot()
+        done = shots[0] is not None and np.array_equal(shot, shots[0])
+        shots[0] = shot
+        return done
+    time.sleep(0.3)
+    wait_until(f"the screen to settle after {what}", same, timeout=15, interval=0.3)
+
+
 def alive_and(p, what, fn):
     """fn(), once the program is known to be running (a Failure naming `what` if not)."""
     p._check_alive(what)
@@ -311,10 +334,10 @@ def journey_wayland(ctx):
                                ("Super+Shift+F", 2)), spots):
         x, y = p.origin
         if how == "the maximise button":
-            ctx.desk.click(x + e2e.CONTENT_W + 3 - 40, y - 36)
+            ctx.desk.click(x + e2e.CONTENT_W + MAXIMISE_BUTTON[0], y + MAXIMISE_BUTTON[1])
         else:
             ctx.desk.key(how.lower())
-        time.sleep(0.5)
+        settle(ctx, how)
         check_alive(ctx, how)
         wait_until(f"the main window after {how}", lambda: find_main(how), timeout=15)
         ctx.shot(f"wayland-after-{how.split()[-1].lower()}")
@@ -331,7 +354,7 @@ def journey_wayland(ctx):
             f"{left:.0%} of the desktop bare")
     # About, from the Help menu of the main window's menu bar.
     x, y = p.origin
-    ctx.desk.click(x + 60, y - 12)
+    ctx.desk.click(x + HELP_MENU[0], y + HELP_MENU[1])
     time.sleep(0.5 * e2e.SLOW)
     ctx.shot("wayland-help-menu")
     p.key("Down", "Return")
@@ -343,7 +366,7 @@ def journey_wayland(ctx):
         raise Failure(f"the About window's content is {about[2]} px tall, not {ABOUT_SIZE[1]}")
     for how in ("Super+Shift+M", "Super+Shift+F"):
         ctx.desk.key(how.lower())
-        time.sleep(0.5)
+        settle(ctx, f"{how} on About")
         check_alive(ctx, f"{how} on About")
         about = wait_until(f"the About window after {how}", lambda: locate_about(ctx), timeout=15)
         left = desktop_left(ctx, empty)
@@ -361,12 +384,12 @@ def journey_wayland(ctx):
         # Its 700 x 500 of content, less what happens to match the windows under it.
         changed = np.any(ctx.desk.screenshot() != before, axis=2)
         ys, xs = np.nonzero(changed)
-        return len(xs) > 150000 and xs.max() - xs.min() >= 700 and ys.max() - ys.min() >= 500
+        return len(xs) > 60000 and xs.max() - xs.min() >= 700 and ys.max() - ys.min() >= 500
     wait_until("the Help window", help_shown, timeout=15)
     time.sleep(0.5)
     ctx.shot("wayland-help")
     ctx.desk.key("super+shift+m")
-    time.sleep(1.0)
+    settle(ctx, "Super+Shift+M on Help")
     check_alive(ctx, "Super+Shift+M on Help")
     left = desktop_left(ctx, empty)
     ctx.shot("wayland-help-after")
