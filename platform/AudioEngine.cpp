@@ -15,7 +15,10 @@ namespace platform {
 namespace AudioEngine {
 namespace {
 
-constexpr int kDeviceFrames = 512;
+// 1024 frames (23 ms): through a sound server (PulseAudio, PipeWire's pulse) SDL asks for a
+// server buffer of one callback, and 512 frames ran dry on a busy machine, giving gaps of
+// silence inside notes and speech. A note still starts well inside the note clock's 100 ms.
+constexpr int kDeviceFrames = 1024;
 // Capture is for tests; past this much it stops growing rather than eat the memory.
 constexpr size_t kCaptureLimitFloats = size_t{kSampleRate} * 2 * 300;
 

@@ -19,6 +19,18 @@
 #include "platform/Mixer.h"
 #include "platform/SpeechText.h"
 
+// espeak-ng 1.51 (Debian 12) asks pcaudiolib for a sound device while it initialises, even
+// in synchronous mode, where it only hands samples to our callback; pcaudiolib answers by
+// opening and closing a PulseAudio stream ("eSpeak"), and libpulse writes ~/.config/pulse.
+// Speech reaches the speakers through the mixer alone, so the program answers that call
+// itself: the dynamic linker finds the executable's definition before libpcaudio's, and
+// with no device espeak-ng never touches the sound server (later versions ask for none).
+extern "C" struct audio_object* create_audio_device_object(const char* /*device*/,
+                                                           const char* /*application*/,
+                                                           const char* /*description*/) {
+  return nullptr;
+}
+
 namespace platform {
 namespace {
 

@@ -170,6 +170,26 @@ bool WindowHost::event(QEvent* e) {
   return QMainWindow::event(e);
 }
 
+void WindowHost::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  // A window of fixed size is never maximised or made full screen, whatever the desktop
+  // asks. On Wayland a compositor may ask regardless of the size hints (Weston does, from
+  // Qt's own title bar or by Super+Shift+M), and Qt has by then agreed to a maximised size
+  // it cannot take: the next frame in that state is a protocol error that ends the
+  // program, and Weston does not answer a request to unmaximise a state nothing was drawn
+  // in. Dropping the surface before it draws again, and showing a new one in the normal
+  // state, keeps the window as designed and the program running.
+  if (e->type() != QEvent::WindowStateChange || design_.Resizeable) return;
+  const Qt::WindowStates grown = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (!(windowState() & grown)) return;
+  setWindowState(windowState() & ~grown);
+  if (isVisible() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    hide();
+    show();
+    activateWindow();
+  }
+}
+
 void WindowHost::closeEvent(QCloseEvent* e) {
   // The close box is Close(); a window without one cannot be closed by the desktop.
   e->ignore();

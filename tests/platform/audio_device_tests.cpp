@@ -65,7 +65,9 @@ TEST_F(AudioDeviceTest, DummyDriverMixesAtRealTimeInSmallBuffers) {
   AudioEngine::Start(AudioEngine::Output::Device);
   const int frames = AudioEngine::DeviceBufferFrames();
   EXPECT_GT(frames, 0) << "the dummy device opens";
-  EXPECT_LE(frames, 512) << "a note must start within about 12 ms";
+  const double ms = 1000.0 * frames / AudioEngine::kSampleRate;
+  EXPECT_LE(ms, 25.0) << "a note must start within about 25 ms of its tick";
+  EXPECT_GE(ms, 20.0) << "a sound server's buffer of one callback runs dry on a busy machine";
   const double rate = mixRate(0.5);
   EXPECT_GT(rate, 0.5 * AudioEngine::kSampleRate);
   EXPECT_LT(rate, 2.0 * AudioEngine::kSampleRate);

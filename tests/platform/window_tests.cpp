@@ -206,6 +206,35 @@ TEST_F(WindowTest, MainWindowContentIsExactlyItsDesignSizeBelowTheMenuBar) {
   EXPECT_EQ(w.MenuBar(), nullptr);
 }
 
+// What a desktop may ask of a fixed window (a Wayland compositor asks whatever the size
+// hints say): the window goes back to its normal state at its design size.
+TEST_F(WindowTest, FixedWindowRefusesToBeMaximisedOrMadeFullScreen) {
+  std::string cls = Use("wMain", {.layout = [](Window& w) { w.ApplyDesign(MainDesign()); }});
+  Window& w = platform::ImplicitInstance(cls);
+  ui_test::Settle();
+  QWidget* host = w.HostWidget();
+  const QSize designed = host->size();
+  for (Qt::WindowState asked : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+    host->setWindowState(asked);
+    ui_test::Settle();
+    EXPECT_FALSE(host->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        << "asked for state " << asked;
+    EXPECT_EQ(host->size(), designed) << "asked for state " << asked;
+    EXPECT_TRUE(host->isVisible());
+  }
+}
+
+TEST_F(WindowTest, ResizeableWindowMayBeMaximised) {
+  std::string cls = Use("wFree", {.layout = [](Window& w) {
+                          w.ApplyDesign({.Width = 300, .Height = 200, .Resizeable = true});
+                        }});
+  Window& w = platform::ImplicitInstance(cls);
+  ui_test::Settle();
+  w.HostWidget()->setWindowState(Qt::WindowMaximized);
+  ui_test::Settle();
+  EXPECT_TRUE(w.HostWidget()->windowState() & Qt::WindowMaximized);
+}
+
 TEST_F(WindowTest, PlainBoxHasNoTitleBarAndNoMenuBarStripButKeepsItsContentSize) {
   auto bar = TwoMenuBar();
   std::string cls = Use("wHint", {.layout = [&](Window& w) {
