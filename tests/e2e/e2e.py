@@ -73,12 +73,18 @@ def wait_until(what, fn, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
+# xdotool commands that send input to the program (a pointer move alone makes no sound).
+INPUT_COMMANDS = {"click", "mousedown", "mouseup", "key", "keydown", "keyup", "type"}
+
+
 class Desktop:
     """An X server of our own with openbox on it; closed by close() or the with-block."""
 
     def __init__(self, workdir):
         self.workdir = workdir
         self.procs = []
+        # When input was last sent: what it set off may not be heard yet.
+        self.last_input = 0.0
         rfd, wfd = os.pipe()
         self._xvfb_log = open(os.path.join(workdir, "xvfb.log"), "w")
         self.xvfb = subprocess.Popen(
@@ -148,7 +154,11 @@ class Desktop:
         return r
 
     def xdotool(self, *args, check=True):
-        return self.run(["xdotool", *map(str, args)], check=check).stdout
+        try:
+            return self.run(["xdotool", *map(str, args)], check=check).stdout
+        finally:
+            if INPUT_COMMANDS.intersection(map(str, args)):
+                self.last_input = time.monotonic()
 
     def screenshot(self):
         """The whole screen as an H x W x 3 uint8 array."""
@@ -220,9 +230,13 @@ class Recording:
 
     def read(self, start=0, end=None):
         """Mono (mean of both channels) samples from frame `start` to `end`."""
-        data = np.fromfile(self.path, dtype="<f4")
-        data = data[: len(data) // 2 * 2].reshape(-1, 2).mean(axis=1)
-        return data[start:end]
+        start = max(0, start)
+        count = -1 if end is None else 2 * max(0, end - start)
+        try:
+            data = np.fromfile(self.path, dtype="<f4", count=count, offset=8 * start)
+        except (FileNotFoundError, ValueError):
+            return np.zeros(0, dtype=np.float32)
+        return data[: len(data) // 2 * 2].reshape(-1, 2).mean(axis=1)
 
     def wait_frames(self, n, timeout=10.0):
         wait_until(f"{n} frames of audio", lambda: self.frames() >= n, timeout)
@@ -406,9 +420,11 @@ def load_wav(path):
     return data.reshape(-1, ch).mean(axis=1)
 
 
-def find_sound(recording, sound, start=0):
-    """Where `sound` occurs in `recording` (frame index, normalised correlation 0..1)."""
-    if len(recording) < len(sound):
+def find_sound(recording, sound, start=0, threshold=0.9):
+    """Where `sound` first occurs in `recording` (frame index, normalised correlation 0..1):
+    the best alignment near the first place it matches at `threshold` or better, so an
+    earlier copy is found before a later one; the best match anywhere if none is that good."""
+    if len(recording) < len(sound) or len(sound) == 0:
         return None, 0.0
     n = 1
     while n < len(recording) + len(sound):
@@ -419,7 +435,12 @@ def find_sound(recording, sound, start=0):
     window = energy[len(sound):] - energy[: len(energy) - len(sound)]
     norm = np.sqrt(np.maximum(window, 1e-12) * float(np.sum(sound.astype(np.float64) ** 2)))
     score = corr / norm
-    i = int(np.argmax(score))
+    good = np.nonzero(score >= threshold)[0]
+    if len(good):
+        first = int(good[0])
+        i = first + int(np.argmax(score[first:first + max(1, len(sound) // 2)]))
+    else:
+        i = int(np.argmax(score))
     return start + i, float(score[i])
 
 
@@ -434,6 +455,17 @@ def sounding(samples, threshold=1e-3, block=441):
         return np.zeros(0, dtype=bool)
     blocks = samples[: n * block].reshape(n, block).astype(np.float64)
     return np.sqrt(np.mean(blocks ** 2, axis=1)) > threshold
+
+
+def onset(samples, threshold=2e-3, loud_before=False, block=441):
+    """Frame where the first sound that starts inside `samples` begins: the first 10 ms block
+    louder than `threshold` RMS after a quieter one. A sound already playing at the start
+    (`loud_before`) did not start there. None if no sound starts."""
+    loud = sounding(samples, threshold, block)
+    if not len(loud):
+        return None
+    starts = np.nonzero(loud & ~np.concatenate([[loud_before], loud[:-1]]))[0]
+    return int(starts[0]) * block if len(starts) else None
 
 
 def pitch(samples):
