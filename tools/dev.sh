@@ -14,7 +14,8 @@ build_pkgs=(build-essential cmake ninja-build pkg-config git
   libsdl2-dev libfluidsynth-dev libespeak-ng-dev espeak-ng-data timgm6mb-soundfont
   fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev xvfb xauth xdotool openbox imagemagick poppler-utils sox
-  x11-utils libx11-dev python3 python3-numpy python3-pil clang libclang-rt-14-dev valgrind)
+  x11-utils libx11-dev python3 python3-numpy python3-pil clang libclang-rt-14-dev valgrind
+  stress-ng)
 bench_pkgs=(libbenchmark-dev libopencv-dev)
 
 pkgs=("${build_pkgs[@]}")
