@@ -115,10 +115,11 @@ class Desktop:
         wait_until("openbox to manage the screen", self._wm_ready, timeout=20)
         # openbox announces itself before its event loop runs, and a window mapped in
         # between waits, unmanaged and unseen, until some later event wakes openbox: on a
-        # busy machine the program's main window never appeared. Two desktop switches it
-        # must answer show that it is listening; each try sends again, which also wakes it.
-        for n in (1, 0):
-            wait_until(f"openbox to switch to desktop {n}", lambda: self._switch_desktop(n),
+        # busy machine the program's main window never appeared. Two changes of the
+        # number of desktops that it must answer show that it is listening; each try sends
+        # again, which also wakes it. (A desktop switch would do, but shows a popup.)
+        for n in (5, 4):
+            wait_until(f"openbox to make {n} desktops", lambda: self._set_desktops(n),
                        timeout=20, interval=0.2)
         log(f"desktop on {self.display}")
 
@@ -143,9 +144,9 @@ class Desktop:
         r = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
         return "window id" in r.stdout
 
-    def _switch_desktop(self, n):
-        self.run(["xdotool", "set_desktop", str(n)], check=False)
-        return self.run(["xdotool", "get_desktop"], check=False).stdout.strip() == str(n)
+    def _set_desktops(self, n):
+        self.run(["xdotool", "set_num_desktops", str(n)], check=False)
+        return self.run(["xdotool", "get_num_desktops"], check=False).stdout.strip() == str(n)
 
     def run(self, args, check=True, timeout=30):
         r = subprocess.run(args, env=self.env(), capture_output=True, text=True, timeout=timeout)
