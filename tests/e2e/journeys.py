@@ -942,6 +942,8 @@ def journey_install(ctx):
 # Seconds between the soak's events: brisker than a child, slow enough that the program
 # is not just left with a queue of input to drain.
 PACE = 0.004
+# Seconds (scaled for slow builds) the program has to answer a click between batches.
+ANSWER_SECONDS = 60
 # Blocks of 1 MB and more (a page is 1.9 MB) always come from and go back to the system, so
 # the resident figure shows what the program holds, not where glibc's adaptive threshold
 # for that happens to stand.
@@ -967,10 +969,26 @@ def journey_soak(ctx):
         if not p.alive():
             raise Failure(f"the program died after {done} events (status {p.proc.returncode})")
         n = rng.randrange(1, 21)
-        p.click(e2e.SWATCH_X, e2e.SWATCH_TOPS[n - 1] + 16)
         color = e2e.SWATCH_COLORS[n - 1]
-        wait_until(f"the program to answer after {done} events",
-                   lambda: p.pixel(*e2e.OVAL_CENTER) == color, timeout=60)
+        # On a loaded machine a click can be lost between openbox and the program when it
+        # lands as a hint window takes the focus: the program's input log then shows a press
+        # on the D label, no release, and later a release over the swatch with no press. The
+        # program sits idle and answers the next click, so the click is sent again every
+        # 10 s; a program that does not answer within 60 s still fails.
+        end = time.monotonic() + ANSWER_SECONDS * e2e.SLOW
+        for clicks in range(1, 100):
+            p.click(e2e.SWATCH_X, e2e.SWATCH_TOPS[n - 1] + 16)
+            try:
+                wait_until(f"the program to answer after {done} events",
+                           lambda: p.pixel(*e2e.OVAL_CENTER) == color,
+                           timeout=min(10, max(0.1, end - time.monotonic()) / e2e.SLOW))
+                break
+            except Failure as e:
+                if time.monotonic() >= end:
+                    raise Failure(f"{e} (clicked {clicks} times); {describe_program(ctx)}") \
+                        from None
+        if clicks > 1:
+            log(f"  after {done} events the program answered click {clicks}, not the first")
 
     sample(0, "start")
     # First pass over all pages.
@@ -1045,6 +1063,26 @@ def journey_soak(ctx):
     p.click(*e2e.PREVIOUS_SAFE_SPOT)
     time.sleep(0.5)
     p.quit()
+
+
+def describe_program(ctx):
+    """What the program is doing, for a report: its windows, the window with the keyboard,
+    and where each of its threads waits."""
+    p = ctx.program
+    wins = [f"{w[5]!r} {w[3]}x{w[4]} at {w[1]},{w[2]}" for w in ctx.desk.windows_of(p.pid)]
+    focus = ctx.desk.xdotool("getwindowfocus", check=False).strip()
+    threads = []
+    try:
+        for tid in sorted(os.listdir(f"/proc/{p.pid}/task"), key=int):
+            base = f"/proc/{p.pid}/task/{tid}"
+            name = open(f"{base}/comm").read().strip()
+            state = open(f"{base}/stat").read().rsplit(")", 1)[1].split()[0]
+            wchan = open(f"{base}/wchan").read().strip()
+            threads.append(f"{name}:{state}:{wchan}")
+    except OSError:
+        pass
+    return (f"windows: {wins}; keyboard focus on {focus}; main window {p.main[0]}; "
+            f"threads: {threads}")
 
 
 def write_curve(ctx, curve):
