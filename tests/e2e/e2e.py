@@ -73,12 +73,18 @@ def wait_until(what, fn, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
+# xdotool commands that send input to the program (a pointer move alone makes no sound).
+INPUT_COMMANDS = {"click", "mousedown", "mouseup", "key", "keydown", "keyup", "type"}
+
+
 class Desktop:
     """An X server of our own with openbox on it; closed by close() or the with-block."""
 
     def __init__(self, workdir):
         self.workdir = workdir
         self.procs = []
+        # When input was last sent: what it set off may not be heard yet.
+        self.last_input = 0.0
         rfd, wfd = os.pipe()
         self._xvfb_log = open(os.path.join(workdir, "xvfb.log"), "w")
         self.xvfb = subprocess.Popen(
@@ -107,6 +113,14 @@ class Desktop:
                                    preexec_fn=_die_with_parent)
         self.procs.append(self.wm)
         wait_until("openbox to manage the screen", self._wm_ready, timeout=20)
+        # openbox announces itself before its event loop runs, and a window mapped in
+        # between waits, unmanaged and unseen, until some later event wakes openbox: on a
+        # busy machine the program's main window never appeared. Two changes of the
+        # number of desktops that it must answer show that it is listening; each try sends
+        # again, which also wakes it. (A desktop switch would do, but shows a popup.)
+        for n in (5, 4):
+            wait_until(f"openbox to make {n} desktops", lambda: self._set_desktops(n),
+                       timeout=20, interval=0.2)
         log(f"desktop on {self.display}")
 
     def env(self, extra=None):
@@ -130,6 +144,10 @@ class Desktop:
         r = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
         return "window id" in r.stdout
 
+    def _set_desktops(self, n):
+        self.run(["xdotool", "set_num_desktops", str(n)], check=False)
+        return self.run(["xdotool", "get_num_desktops"], check=False).stdout.strip() == str(n)
+
     def run(self, args, check=True, timeout=30):
         r = subprocess.run(args, env=self.env(), capture_output=True, text=True, timeout=timeout)
         if check and r.returncode != 0:
@@ -137,7 +155,11 @@ class Desktop:
         return r
 
     def xdotool(self, *args, check=True):
-        return self.run(["xdotool", *map(str, args)], check=check).stdout
+        try:
+            return self.run(["xdotool", *map(str, args)], check=check).stdout
+        finally:
+            if INPUT_COMMANDS.intersection(map(str, args)):
+                self.last_input = time.monotonic()
 
     def screenshot(self):
         """The whole screen as an H x W x 3 uint8 array."""
@@ -209,9 +231,13 @@ class Recording:
 
     def read(self, start=0, end=None):
         """Mono (mean of both channels) samples from frame `start` to `end`."""
-        data = np.fromfile(self.path, dtype="<f4")
-        data = data[: len(data) // 2 * 2].reshape(-1, 2).mean(axis=1)
-        return data[start:end]
+        start = max(0, start)
+        count = -1 if end is None else 2 * max(0, end - start)
+        try:
+            data = np.fromfile(self.path, dtype="<f4", count=count, offset=8 * start)
+        except (FileNotFoundError, ValueError):
+            return np.zeros(0, dtype=np.float32)
+        return data[: len(data) // 2 * 2].reshape(-1, 2).mean(axis=1)
 
     def wait_frames(self, n, timeout=10.0):
         wait_until(f"{n} frames of audio", lambda: self.frames() >= n, timeout)
@@ -409,9 +435,11 @@ def load_wav(path):
     return data.reshape(-1, ch).mean(axis=1)
 
 
-def find_sound(recording, sound, start=0):
-    """Where `sound` occurs in `recording` (frame index, normalised correlation 0..1)."""
-    if len(recording) < len(sound):
+def find_sound(recording, sound, start=0, threshold=0.9):
+    """Where `sound` first occurs in `recording` (frame index, normalised correlation 0..1):
+    the best alignment near the first place it matches at `threshold` or better, so an
+    earlier copy is found before a later one; the best match anywhere if none is that good."""
+    if len(recording) < len(sound) or len(sound) == 0:
         return None, 0.0
     n = 1
     while n < len(recording) + len(sound):
@@ -422,7 +450,12 @@ def find_sound(recording, sound, start=0):
     window = energy[len(sound):] - energy[: len(energy) - len(sound)]
     norm = np.sqrt(np.maximum(window, 1e-12) * float(np.sum(sound.astype(np.float64) ** 2)))
     score = corr / norm
-    i = int(np.argmax(score))
+    good = np.nonzero(score >= threshold)[0]
+    if len(good):
+        first = int(good[0])
+        i = first + int(np.argmax(score[first:first + max(1, len(sound) // 2)]))
+    else:
+        i = int(np.argmax(score))
     return start + i, float(score[i])
 
 
@@ -458,23 +491,34 @@ def onsets(samples, hop=441, size=1024, reach=5):
     return [k * hop + size // 2 for k in found]
 
 
+def onset(samples, threshold=2e-3, loud_before=False, block=441):
+    """Frame where the first sound that starts inside `samples` begins: the first 10 ms block
+    louder than `threshold` RMS after a quieter one. A sound already playing at the start
+    (`loud_before`) did not start there. None if no sound starts."""
+    loud = sounding(samples, threshold, block)
+    if not len(loud):
+        return None
+    starts = np.nonzero(loud & ~np.concatenate([[loud_before], loud[:-1]]))[0]
+    return int(starts[0]) * block if len(starts) else None
+
+
 def pitch(samples):
     """The fundamental of a note, in Hz: the lowest strong peak of the spectrum."""
     x = samples.astype(np.float64) * np.hanning(len(samples))
     n = 1 << 17
-    spec = np.abs(np.fft.rfft(x, n))
+    spectrum = np.abs(np.fft.rfft(x, n))
     freqs = np.fft.rfftfreq(n, 1.0 / RATE)
     band = (freqs > 80) & (freqs < 4000)
-    spec[~band] = 0
-    top = spec.max()
+    spectrum[~band] = 0
+    top = spectrum.max()
     if top <= 0:
         return None
     # Local maxima above a third of the strongest peak; the lowest is the fundamental.
-    peaks = np.nonzero((spec[1:-1] > spec[:-2]) & (spec[1:-1] >= spec[2:]) &
-                       (spec[1:-1] > top / 3))[0] + 1
+    peaks = np.nonzero((spectrum[1:-1] > spectrum[:-2]) & (spectrum[1:-1] >= spectrum[2:]) &
+                       (spectrum[1:-1] > top / 3))[0] + 1
     k = int(peaks[0])
     # Parabolic interpolation of the peak.
-    a, b, c = spec[k - 1], spec[k], spec[k + 1]
+    a, b, c = spectrum[k - 1], spectrum[k], spectrum[k + 1]
     shift = 0.5 * (a - c) / (a - 2 * b + c) if (a - 2 * b + c) != 0 else 0.0
     return (k + shift) * RATE / n
 

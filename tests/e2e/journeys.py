@@ -25,6 +25,15 @@ from e2e import Failure, log, wait_until  # noqa: E402
 
 HINT_SIZE = (470, 120)
 START_SOUND_SECONDS = 2.0
+# Seconds after the last input before a mark looks for quiet: longer than the note clock's
+# 100 ms period, so a note that input queued has started. Scaled for slow builds.
+INPUT_SETTLE_SECONDS = 0.4
+# Seconds of recorded silence that count as quiet: longer than the pauses inside speech.
+QUIET_SECONDS = 0.3
+# Seconds of recording (scaled for slow builds) within which an action's note or speech
+# must start; found as soon as it does, so a roomy window costs nothing on a quick machine.
+NOTE_WINDOW_SECONDS = 2.0
+SPEECH_START_SECONDS = 8.0
 
 
 class Context:
@@ -101,14 +110,22 @@ class Context:
         return None
 
     def mark(self, quiet=True):
-        """The recording's current position; by default first waits for the last sound to
-        fade, so whatever is heard after the mark was started after it."""
+        """The recording's position at the moment of an action, taken just before it: the
+        action's sound is the first that starts after the mark. By default it first waits
+        until what earlier input set off has been heard and has faded. The note clock plays
+        a note up to a period after the press that queued it, later on a loaded machine, and
+        a note that starts after the mark would be taken for the action's."""
         a = self.program.audio
         if quiet:
+            settle = self.desk.last_input + INPUT_SETTLE_SECONDS * e2e.SLOW
+            time.sleep(max(0.0, settle - time.monotonic()))
+            since = a.frames()
+            n_quiet = int(QUIET_SECONDS * e2e.RATE)
+
             def faded():
                 n = a.frames()
-                return n > 4410 and e2e.rms(a.read(n - 4410, n)) < 1e-3
-            wait_until("the last sound to fade", faded, timeout=6)
+                return n >= since + n_quiet and not e2e.sounding(a.read(n - n_quiet, n)).any()
+            wait_until("the last sound to fade", faded, timeout=30)
         return a.frames()
 
     def audio_after(self, mark, seconds):
@@ -116,42 +133,82 @@ class Context:
         a.wait_frames(mark + int(seconds * e2e.RATE), timeout=seconds + 10)
         return a.read(mark, mark + int(seconds * e2e.RATE))
 
+    def sound_start(self, mark, seconds, what, threshold=2e-3):
+        """Frames from `mark` to where the first sound that starts after it begins, waiting
+        for up to `seconds` of recording; raises Failure naming `what` if none starts."""
+        a = self.program.audio
+        limit = mark + int(seconds * e2e.RATE)
+        before = a.read(mark - 441, mark) if mark >= 441 else np.zeros(0)
+        loud_before = bool(e2e.sounding(before, threshold).any())
+        found = []
+
+        def look():
+            n = min(a.frames(), limit)
+            at = e2e.onset(a.read(mark, n), threshold, loud_before)
+            if at is not None:
+                found.append(at)
+            return found or n >= limit
+        wait_until(f"{seconds:.1f} s of audio after {what}", look, timeout=seconds + 30)
+        if not found:
+            np.save(os.path.join(self.artifacts, f"silent-{self._shots:02d}.npy"),
+                    a.read(mark, limit))
+            raise Failure(f"{what}: no sound started within {seconds:.1f} s")
+        return found[0]
+
     def expect_sound(self, name, mark, seconds=2.0, after=0):
-        """The shipped sound `name` plays within `seconds` of `mark`; returns where it ends."""
+        """The shipped sound `name` starts within `seconds` (scaled for slow builds) after
+        `mark` + `after`, its first occurrence there; returns where it ends, from `mark`."""
         sound = e2e.load_wav(os.path.join(self.resources, name))
         seconds *= e2e.SLOW
-        rec = self.audio_after(mark, seconds + len(sound) / e2e.RATE)
-        at, score = e2e.find_sound(rec[after:], sound, after)
-        if at is None or score < 0.9:
+        a = self.program.audio
+        begin = mark + after
+        limit = begin + int(seconds * e2e.RATE) + len(sound)
+        found = []
+
+        def look():
+            n = min(a.frames(), limit)
+            at, score = e2e.find_sound(a.read(begin, n), sound)
+            if at is not None and score >= 0.9:
+                # Scored again with half a sound more, for the best alignment near there.
+                a.wait_frames(min(limit, begin + at + len(sound) * 3 // 2), timeout=10)
+                found.append(e2e.find_sound(a.read(begin, limit), sound))
+            return found or n >= limit
+        wait_until(f"{name} or {seconds:.1f} s of audio", look, timeout=seconds + 30,
+                   interval=0.2)
+        if not found:
+            rec = a.read(begin, limit)
+            at, score = e2e.find_sound(rec, sound)
             np.save(os.path.join(self.artifacts, f"audio-{name}.npy"), rec)
-            raise Failure(f"{name} not heard within {seconds} s (best match {score:.2f})")
+            raise Failure(f"{name} not heard within {seconds:.1f} s (best match {score:.2f})")
+        at, score = found[0]
+        at += after
         log(f"  heard {name} {at / e2e.RATE:.3f} s after the action (match {score:.3f})")
         return at + len(sound)
 
     def expect_note(self, mark, note, what):
-        window = 0.8 * e2e.SLOW
-        rec = self.audio_after(mark, window)
-        loud = e2e.sounding(rec, 2e-3)
-        if not loud.any():
-            raise Failure(f"{what}: no note within {window:.1f} s")
-        onset = int(np.argmax(loud)) * 441
-        seg = rec[onset:onset + int(0.15 * e2e.RATE)]
+        """The first sound that starts after `mark` is note `note`."""
+        window = NOTE_WINDOW_SECONDS * e2e.SLOW
+        onset = mark + self.sound_start(mark, window, what)
+        seg_len = int(0.15 * e2e.RATE)
+        self.program.audio.wait_frames(onset + seg_len, timeout=10)
+        seg = self.program.audio.read(onset, onset + seg_len)
         f = e2e.pitch(seg)
         want = e2e.note_hz(note)
         off = e2e.cents(f, want) if f else float("inf")
-        log(f"  {what}: note at {onset / e2e.RATE * 1000:.0f} ms, {f:.1f} Hz "
-            f"(note {note} is {want:.1f} Hz, {off:+.0f} cents)")
+        log(f"  {what}: note at {(onset - mark) / e2e.RATE * 1000:.0f} ms, "
+            f"{f or 0:.1f} Hz (note {note} is {want:.1f} Hz, {off:+.0f} cents)")
         if abs(off) > 40:
-            np.save(os.path.join(self.artifacts, f"note-{note}.npy"), rec)
-            raise Failure(f"{what}: heard {f:.1f} Hz, note {note} is {want:.1f} Hz")
+            np.save(os.path.join(self.artifacts, f"note-{note}.npy"),
+                    self.program.audio.read(mark, onset + seg_len))
+            raise Failure(f"{what}: heard {f or 0:.1f} Hz, note {note} is {want:.1f} Hz")
 
     def expect_speech(self, mark, what, seconds=6.0):
+        """Speech starts after `mark` and sounds for 0.6 s or more of the `seconds` after."""
+        start = mark + self.sound_start(mark, SPEECH_START_SECONDS * e2e.SLOW, what)
         seconds *= min(e2e.SLOW, 2)
-        rec = self.audio_after(mark, seconds)
-        loud = e2e.sounding(rec, 2e-3)
-        talk = loud.sum() / 100.0
-        first = int(np.argmax(loud)) / 100.0 if loud.any() else None
-        log(f"  {what}: {talk:.2f} s of speech, starting at {first} s")
+        rec = self.audio_after(start, seconds)
+        talk = e2e.sounding(rec, 2e-3).sum() / 100.0
+        log(f"  {what}: {talk:.2f} s of speech, starting at {(start - mark) / e2e.RATE:.2f} s")
         if talk < 0.6:
             raise Failure(f"{what}: only {talk:.2f} s of sound in {seconds} s, no speech")
 
@@ -1323,6 +1380,8 @@ def journey_install(ctx):
 # Seconds between the soak's events: brisker than a child, slow enough that the program
 # is not just left with a queue of input to drain.
 PACE = 0.004
+# Seconds (scaled for slow builds) the program has to answer a click between batches.
+ANSWER_SECONDS = 60
 # Blocks of 1 MB and more (a page is 1.9 MB) always come from and go back to the system, so
 # the resident figure shows what the program holds, not where glibc's adaptive threshold
 # for that happens to stand.
@@ -1348,10 +1407,26 @@ def journey_soak(ctx):
         if not p.alive():
             raise Failure(f"the program died after {done} events (status {p.proc.returncode})")
         n = rng.randrange(1, 21)
-        p.click(e2e.SWATCH_X, e2e.SWATCH_TOPS[n - 1] + 16)
         color = e2e.SWATCH_COLORS[n - 1]
-        wait_until(f"the program to answer after {done} events",
-                   lambda: p.pixel(*e2e.OVAL_CENTER) == color, timeout=60)
+        # On a loaded machine a click can be lost between openbox and the program when it
+        # lands as a hint window takes the focus: the program's input log then shows a press
+        # on the D label, no release, and later a release over the swatch with no press. The
+        # program sits idle and answers the next click, so the click is sent again every
+        # 10 s; a program that does not answer within 60 s still fails.
+        end = time.monotonic() + ANSWER_SECONDS * e2e.SLOW
+        for clicks in range(1, 100):
+            p.click(e2e.SWATCH_X, e2e.SWATCH_TOPS[n - 1] + 16)
+            try:
+                wait_until(f"the program to answer after {done} events",
+                           lambda: p.pixel(*e2e.OVAL_CENTER) == color,
+                           timeout=min(10, max(0.1, end - time.monotonic()) / e2e.SLOW))
+                break
+            except Failure as e:
+                if time.monotonic() >= end:
+                    raise Failure(f"{e} (clicked {clicks} times); {describe_program(ctx)}") \
+                        from None
+        if clicks > 1:
+            log(f"  after {done} events the program answered click {clicks}, not the first")
 
     sample(0, "start")
     # First pass over all pages.
@@ -1426,6 +1501,26 @@ def journey_soak(ctx):
     p.click(*e2e.PREVIOUS_SAFE_SPOT)
     time.sleep(0.5)
     p.quit()
+
+
+def describe_program(ctx):
+    """What the program is doing, for a report: its windows, the window with the keyboard,
+    and where each of its threads waits."""
+    p = ctx.program
+    wins = [f"{w[5]!r} {w[3]}x{w[4]} at {w[1]},{w[2]}" for w in ctx.desk.windows_of(p.pid)]
+    focus = ctx.desk.xdotool("getwindowfocus", check=False).strip()
+    threads = []
+    try:
+        for tid in sorted(os.listdir(f"/proc/{p.pid}/task"), key=int):
+            base = f"/proc/{p.pid}/task/{tid}"
+            name = open(f"{base}/comm").read().strip()
+            state = open(f"{base}/stat").read().rsplit(")", 1)[1].split()[0]
+            wchan = open(f"{base}/wchan").read().strip()
+            threads.append(f"{name}:{state}:{wchan}")
+    except OSError:
+        pass
+    return (f"windows: {wins}; keyboard focus on {focus}; main window {p.main[0]}; "
+            f"threads: {threads}")
 
 
 def write_curve(ctx, curve):
