@@ -22,6 +22,7 @@
 #include "coloring/RegisterColoringWindows.h"
 #include "coloring/wColoringPages.h"
 #include "platform/AudioEngine.h"
+#include "platform/Speech.h"
 #include "platform/Testing.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/BundleFixture.h"
@@ -117,8 +118,10 @@ class ColoringTest : public ::testing::Test {
                         &mGlobals::sndRandom})
       if (*sound) (*sound)->Stop();
     platform::AudioEngine::Render(4410);
+    HearOnlyThisTest();
   }
   void TearDown() override { platform::testing::SetMessageBoxHook({}); }
+  void HearOnlyThisTest();
 
   wColoringPages* w = nullptr;
 };
@@ -177,6 +180,13 @@ inline void QuietAudio(wColoringPages& w) {
   for (int note = 0; note < 128; ++note) w.NotePlayer1().PlayNote(note, 0);
   for (int i = 0; i < 50 && Rms(RenderSeconds(0.1)) > 1e-5; ++i) {
   }
+}
+
+// On a slow machine an earlier test's window may have had its clock play a queued note
+// before it closed, or its speech may still be being synthesized: neither is this test's.
+inline void ColoringTest::HearOnlyThisTest() {
+  platform::Speak("", true);
+  QuietAudio(*w);
 }
 
 // ---- Watching file reads ---------------------------------------------------------
