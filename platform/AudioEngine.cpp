@@ -17,13 +17,13 @@ namespace AudioEngine {
 namespace {
 
 // SDL 2.26 asks a sound server (PulseAudio, PipeWire's pulse) for a buffer of exactly one
-// callback and mixes the next callback only once the last one is written whole, so the
-// server is never more than one callback ahead: on a busy machine a late wake-up of SDL's
-// thread ran it dry. The server is therefore asked for more than one callback (libpulse's
-// own override, which the user may set instead); a short callback keeps the wait for the
-// next mix short, so a note still starts about 25 to 35 ms after its tick.
+// callback and mixes only once a whole callback's room is free: the server has next to
+// nothing queued when SDL's thread starts to mix, and on a busy machine a late wake-up ran
+// it dry. The server is therefore asked for 35 ms (libpulse's own override, which the user
+// may set instead), leaving 23 ms queued at each wake-up; a note mixed at the next callback
+// reaches the server's output 23 to 35 ms after its tick.
 constexpr int kDeviceFrames = 512;
-constexpr const char* kServerLatencyMs = "30";
+constexpr const char* kServerLatencyMs = "35";
 // Capture is for tests; past this much it stops growing rather than eat the memory.
 constexpr size_t kCaptureLimitFloats = size_t{kSampleRate} * 2 * 300;
 

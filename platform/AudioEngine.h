@@ -42,7 +42,7 @@ std::vector<float> TakeCaptured();
 uint64_t FramesMixed();
 
 // Frames per callback of the open SDL device (512, so the next mix is never more than 12 ms
-// away; a sound server is asked to buffer 30 ms on top); 0 when no device is open (Manual
+// away; a sound server is asked to buffer 35 ms); 0 when no device is open (Manual
 // output, or the silent clock without a device).
 int DeviceBufferFrames();
 

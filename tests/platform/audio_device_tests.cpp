@@ -68,7 +68,7 @@ TEST_F(AudioDeviceTest, DummyDriverMixesAtRealTimeInSmallBuffers) {
   const double ms = 1000.0 * frames / AudioEngine::kSampleRate;
   // The sound server's buffer comes on top of the wait for the next mix, and a note must
   // start within about 35 ms of its tick; the buffer itself no longer depends on this size.
-  EXPECT_LE(ms, 12.0) << "the wait for the next mix would add to the server's 30 ms";
+  EXPECT_LE(ms, 12.0) << "the wait for the next mix would leave less of the server's 35 ms queued";
   EXPECT_GE(ms, 11.0) << "smaller callbacks wake SDL's thread more often for nothing";
   const double rate = mixRate(0.5);
   EXPECT_GT(rate, 0.5 * AudioEngine::kSampleRate);
