@@ -66,9 +66,9 @@ TEST_F(AudioDeviceTest, DummyDriverMixesAtRealTimeInSmallBuffers) {
   const int frames = AudioEngine::DeviceBufferFrames();
   EXPECT_GT(frames, 0) << "the dummy device opens";
   const double ms = 1000.0 * frames / AudioEngine::kSampleRate;
-  // The sound server's buffer comes on top of the wait for the next mix, and a note must
-  // start within about 35 ms of its tick; the buffer itself no longer depends on this size.
-  EXPECT_LE(ms, 12.0) << "the wait for the next mix would leave less of the server's 35 ms queued";
+  // SDL mixes once a whole callback is free in the sound server's 35 ms, so what stays
+  // queued then is 35 ms less one callback; a note reaches the output within the 35 ms.
+  EXPECT_LE(ms, 12.0) << "a longer callback leaves less of the server's 35 ms queued";
   EXPECT_GE(ms, 11.0) << "smaller callbacks wake SDL's thread more often for nothing";
   const double rate = mixRate(0.5);
   EXPECT_GT(rate, 0.5 * AudioEngine::kSampleRate);
