@@ -6,6 +6,7 @@
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -15,10 +16,14 @@ namespace platform {
 namespace AudioEngine {
 namespace {
 
-// 1024 frames (23 ms): through a sound server (PulseAudio, PipeWire's pulse) SDL asks for a
-// server buffer of one callback, and 512 frames ran dry on a busy machine, giving gaps of
-// silence inside notes and speech. A note still starts well inside the note clock's 100 ms.
-constexpr int kDeviceFrames = 1024;
+// SDL 2.26 asks a sound server (PulseAudio, PipeWire's pulse) for a buffer of exactly one
+// callback and mixes only once a whole callback's room is free: the server has next to
+// nothing queued when SDL's thread starts to mix, and on a busy machine a late wake-up ran
+// it dry. The server is therefore asked for 35 ms (libpulse's own override, which the user
+// may set instead), leaving 23 ms queued at each wake-up; a note mixed at the next callback
+// reaches the server's output 23 to 35 ms after its tick.
+constexpr int kDeviceFrames = 512;
+constexpr const char* kServerLatencyMs = "35";
 // Capture is for tests; past this much it stops growing rather than eat the memory.
 constexpr size_t kCaptureLimitFloats = size_t{kSampleRate} * 2 * 300;
 
@@ -92,7 +97,12 @@ bool openDevice(Engine& e) {
   want.samples = kDeviceFrames;
   want.callback = deviceCallback;
   SDL_AudioSpec have{};
+  // libpulse reads it while the stream connects; unset again after, so that programs
+  // started from here (a browser for a link) get their own choice.
+  const bool setLatency = std::getenv("PULSE_LATENCY_MSEC") == nullptr;
+  if (setLatency) setenv("PULSE_LATENCY_MSEC", kServerLatencyMs, 0);
   e.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (setLatency) unsetenv("PULSE_LATENCY_MSEC");
   if (e.device == 0) return false;
   e.deviceFrames = have.samples;
   SDL_PauseAudioDevice(e.device, 0);

@@ -41,9 +41,9 @@ std::vector<float> TakeCaptured();
 // Frames mixed since Start, the engine's clock.
 uint64_t FramesMixed();
 
-// Frames per callback of the open SDL device (1024, so a note starts within about 23 ms and
-// a sound server's buffer does not run dry); 0 when no device is open (Manual output, or
-// the silent clock without a device).
+// Frames per callback of the open SDL device (512, so the next mix is never more than 12 ms
+// away; a sound server is asked to buffer 35 ms); 0 when no device is open (Manual
+// output, or the silent clock without a device).
 int DeviceBufferFrames();
 
 }  // namespace AudioEngine

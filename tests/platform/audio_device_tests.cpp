@@ -66,11 +66,26 @@ TEST_F(AudioDeviceTest, DummyDriverMixesAtRealTimeInSmallBuffers) {
   const int frames = AudioEngine::DeviceBufferFrames();
   EXPECT_GT(frames, 0) << "the dummy device opens";
   const double ms = 1000.0 * frames / AudioEngine::kSampleRate;
-  EXPECT_LE(ms, 25.0) << "a note must start within about 25 ms of its tick";
-  EXPECT_GE(ms, 20.0) << "a sound server's buffer of one callback runs dry on a busy machine";
+  // SDL mixes once a whole callback is free in the sound server's 35 ms, so what stays
+  // queued then is 35 ms less one callback; a note reaches the output within the 35 ms.
+  EXPECT_LE(ms, 12.0) << "a longer callback leaves less of the server's 35 ms queued";
+  EXPECT_GE(ms, 11.0) << "smaller callbacks wake SDL's thread more often for nothing";
   const double rate = mixRate(0.5);
   EXPECT_GT(rate, 0.5 * AudioEngine::kSampleRate);
   EXPECT_LT(rate, 2.0 * AudioEngine::kSampleRate);
+}
+
+TEST_F(AudioDeviceTest, LeavesTheSoundServersLatencyVariableAsItFoundIt) {
+  // The engine sets it only while SDL connects, so programs started later get their own.
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  unsetenv("PULSE_LATENCY_MSEC");
+  AudioEngine::Start(AudioEngine::Output::Device);
+  EXPECT_EQ(std::getenv("PULSE_LATENCY_MSEC"), nullptr);
+  AudioEngine::Shutdown();
+  ScopedEnv users("PULSE_LATENCY_MSEC", "60");
+  AudioEngine::Start(AudioEngine::Output::Device);
+  ASSERT_NE(std::getenv("PULSE_LATENCY_MSEC"), nullptr);
+  EXPECT_STREQ(std::getenv("PULSE_LATENCY_MSEC"), "60") << "the user's choice stands";
 }
 
 TEST_F(AudioDeviceTest, WithoutAnyDeviceTheSilentClockKeepsTime) {
