@@ -472,7 +472,8 @@ def journey_sound_server(ctx):
     # not have at about the same time (the two recordings line up within a parec buffer).
     # Where the server stalls that much, the program's thread is late now and then too: a
     # few of its own are allowed, a quarter of the control's count. Measured at a load of
-    # 40 to 100 on 15 cores: 1024 frames left 1 to 3 of its own, 512 frames 5 to 27.
+    # 8 to 27 on 15 cores: one callback of buffering (SDL's own choice) left 1 to 11 of its
+    # own in most runs; asking the server for 35 ms left none.
     # A sanitizer build mixes several times slower, and on such a machine misses more.
     own = [g for g in gaps if not any(abs(g[0] - c[0]) < COINCIDENT for c in control_gaps)]
     allowed = (1 + len(control_gaps) // 4) * max(1, int(e2e.SLOW)) if control_gaps else 0
