@@ -77,14 +77,16 @@ void flattenFills(QDomElement e, Style inherited, std::map<QString, int>& ids, b
 }
 
 // Line layer: black strokes of the page's line width, round ends.
-void blackenLines(QDomElement e, Style inherited, double unitsPerPixel, double lineWidth) {
+// With `solidOnly`, strokes are left out, so only the glyph's black fills (its pupils) remain.
+void blackenLines(QDomElement e, Style inherited, double unitsPerPixel, double lineWidth,
+                  bool solidOnly = false) {
   if (e.hasAttribute("fill")) inherited.fill = normalColour(e.attribute("fill"));
   if (e.hasAttribute("stroke")) inherited.stroke = normalColour(e.attribute("stroke"));
   if (e.hasAttribute("stroke-width"))
     inherited.strokeWidth = e.attribute("stroke-width").toDouble();
   if (kShapes.contains(e.tagName())) {
     e.setAttribute("fill", inherited.fill == "none" ? "none" : "#000000");
-    if (inherited.stroke == "none") {
+    if (inherited.stroke == "none" || solidOnly) {
       e.setAttribute("stroke", "none");
     } else {
       // The glyphs' standard stroke is 2 units; finer and bolder strokes keep their proportion
@@ -106,7 +108,7 @@ void blackenLines(QDomElement e, Style inherited, double unitsPerPixel, double l
     if (invisible(c))
       gone.append(c);
     else
-      blackenLines(c, inherited, unitsPerPixel, lineWidth);
+      blackenLines(c, inherited, unitsPerPixel, lineWidth, solidOnly);
   }
   for (auto& c : gone) e.removeChild(c);
 }
@@ -209,10 +211,13 @@ bool renderGlyph(const QString& openmojiDir, const GlyphPlacement& g, Layer& out
   keepGroups(lines, true);
   int next = 0;
   dropShapes(lines.documentElement(), g.dropLines, next);
+  QDomDocument solids = lines.cloneNode(true).toDocument();
   blackenLines(lines.documentElement(), Style{}, 72.0 / g.size, g.lineWidth);
+  blackenLines(solids.documentElement(), Style{}, 72.0 / g.size, g.lineWidth, true);
 
   const QImage fillImg = renderAt(fills.toByteArray(), g);
   const QImage lineImg = g.fillsOnly ? QImage() : renderAt(lines.toByteArray(), g);
+  const QImage solidImg = g.fillsOnly ? QImage() : renderAt(solids.toByteArray(), g);
   if (fillImg.isNull()) {
     error = "glyph " + g.hex + " does not render";
     return false;
@@ -234,6 +239,8 @@ bool renderGlyph(const QString& openmojiDir, const GlyphPlacement& g, Layer& out
         id.at(x, y) = uint16_t(it->second);
       }
       if (lr && qAlpha(lr[x]) >= 128) strokes.at(x, y) = 1;
+      if (lr && qAlpha(reinterpret_cast<const QRgb*>(solidImg.constScanLine(y))[x]) >= 128)
+        out.solid.at(x, y) = 1;
     }
   }
 

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <map>
 
+#include "AreaJoin.h"
 #include "GlyphArt.h"
 #include "Scenery.h"
 
 namespace pagetool {
 
 namespace {
-
-constexpr int kSmallestArea = 150;
-constexpr int kThinnest2 = 9;  // a 6 px circle must fit: some pixel 3 px from any black
 
 // Two white pixels that touch only at a corner would let an 8-way fill through a black
 // diagonal; blacken one of them. Returns whether anything changed.
@@ -32,25 +30,6 @@ bool closeDiagonals(Page& page) {
   return changed;
 }
 
-int blackenSmall(Page& page) {
-  int n = 0;
-  const Labels comp = label(page, 0, false, &n);
-  const Grid<int32_t> depth = squaredDistance(page);
-  std::vector<int> area(n, 0), deepest(n, 0);
-  for (size_t i = 0; i < comp.px.size(); ++i) {
-    if (comp.px[i] < 0) continue;
-    ++area[comp.px[i]];
-    deepest[comp.px[i]] = std::max(deepest[comp.px[i]], depth.px[i]);
-  }
-  int blackened = 0;
-  std::vector<char> fill(n, 0);
-  for (int c = 0; c < n; ++c)
-    if (area[c] < kSmallestArea || deepest[c] < kThinnest2) fill[c] = 1, ++blackened;
-  for (size_t i = 0; i < comp.px.size(); ++i)
-    if (comp.px[i] >= 0 && fill[comp.px[i]]) page.px[i] = 1;
-  return blackened;
-}
-
 // Keeps the layer to the white region of `page` holding (x, y).
 void clipToRegion(const Page& page, double x, double y, Layer& layer) {
   const int cx = int(x), cy = int(y);
@@ -69,6 +48,7 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
   // Which item each pixel shows, 0 for the open page: a white region holding pixels of two
   // items is a fill escaping from one into the other.
   Grid<int32_t> source(kPageWidth, kPageHeight, 0);
+  Mask solid(kPageWidth, kPageHeight);
   figures = {};
   int layerNo = 0;
   for (const Item& item : items) {
@@ -84,16 +64,21 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
     for (size_t i = 0; i < page.px.size(); ++i) {
       if (!layer.cover.px[i]) continue;
       page.px[i] = layer.black.px[i];
+      solid.px[i] = layer.solid.px[i];
       if (layer.area.px[i]) source.px[i] = layerNo;
     }
   }
 
   for (int pass = 0; pass < 10; ++pass) {
-    bool changed = closeDiagonals(page);
-    const int small = blackenSmall(page);
-    figures.blackened += small;
-    if (!changed && !small) break;
+    const bool changed = closeDiagonals(page);
+    const int pinholes = fillPinholes(page);
+    figures.blackened += pinholes;
+    int stuck = 0;
+    const int joined = joinSmallAreas(page, solid, source, &stuck);
+    figures.joined += joined;
+    if (!changed && !pinholes && !joined) break;
   }
+  figures.noDisk = countNoDisk(page);
 
   int n = 0;
   const Labels comp = label(page, 0, false, &n);

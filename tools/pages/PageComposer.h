@@ -15,11 +15,13 @@ struct PageFigures {
   int largestLeak = 0;     // pixels of a white area that belong to another item or the open page
   int unresolved = 0;      // glyph areas the recipe could not close
   double blackShare = 0;   // of the whole page
-  int blackened = 0;       // small or thin areas painted black
+  int blackened = 0;       // specks inside a line filled (areas are joined, never blackened)
+  int joined = 0;          // small or thin areas joined to a neighbour
+  int noDisk = 0;          // white areas that cannot hold a 10 px disk
 };
 
 // Renders the items back to front into a finished page: diagonal-only gaps closed, areas too
-// small or too thin to colour painted black.
+// small or too thin to colour joined to a neighbour.
 bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Page& page,
                  PageFigures& figures, QString& error);
 

@@ -133,6 +133,7 @@ void renderShape(const Shape& s, Layer& out) {
       out.cover.at(x, y) = 1;
       out.area.at(x, y) = 1;
       if (qRed(row[x]) < 128) out.black.at(x, y) = 1;
+      if (s.black && s.fill && qRed(row[x]) < 128) out.solid.at(x, y) = 1;
     }
   }
 }

@@ -62,14 +62,18 @@ QImage toImage(const Page& page) {
 }
 
 QString figureLine(int n, const PageFigures& f) {
-  return QString("%1  regions %2  smallest %3  leak %4  black %5%  blackened %6  unclosed %7")
+  return QString(
+             "%1  regions %2  smallest %3  leak %4  black %5%  blackened %6  unclosed %7  "
+             "joined %8  no10px %9")
       .arg(n, 3)
       .arg(f.regions, 3)
       .arg(f.smallestRegion, 5)
       .arg(f.largestLeak, 4)
       .arg(f.blackShare * 100, 4, 'f', 1)
       .arg(f.blackened, 3)
-      .arg(f.unresolved);
+      .arg(f.unresolved)
+      .arg(f.joined, 3)
+      .arg(f.noDisk);
 }
 
 bool writeTable(const QString& path, const std::vector<Result>& pages) {
