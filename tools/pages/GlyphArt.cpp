@@ -49,13 +49,14 @@ bool invisible(const QDomElement& e) {
 }
 
 // Colour layer: every shape gets its own explicit flat id colours.
-void flattenFills(QDomElement e, Style inherited, std::map<QString, int>& ids, bool oneArea) {
+void flattenFills(QDomElement e, Style inherited, std::map<QString, int>& ids, bool oneArea,
+                  const QStringList& keep) {
   if (e.hasAttribute("fill")) inherited.fill = normalColour(e.attribute("fill"));
   if (e.hasAttribute("stroke")) inherited.stroke = normalColour(e.attribute("stroke"));
   const auto idFor = [&](const QString& c) {
     if (c == "none") return QString("none");
-    auto [it, added] =
-        ids.try_emplace(oneArea ? QString("all") : c, int(ids.size()) % kIdCount + 1);
+    auto [it, added] = ids.try_emplace(oneArea && !keep.contains(c) ? QString("all") : c,
+                                       int(ids.size()) % kIdCount + 1);
     return QColor(idColour(it->second)).name(QColor::HexRgb);
   };
   if (kShapes.contains(e.tagName())) {
@@ -71,7 +72,7 @@ void flattenFills(QDomElement e, Style inherited, std::map<QString, int>& ids, b
     if (invisible(c))
       gone.append(c);
     else
-      flattenFills(c, inherited, ids, oneArea);
+      flattenFills(c, inherited, ids, oneArea, keep);
   }
   for (auto& c : gone) e.removeChild(c);
 }
@@ -207,7 +208,7 @@ bool renderGlyph(const QString& openmojiDir, const GlyphPlacement& g, Layer& out
 
   std::map<QString, int> ids;
   keepGroups(fills, false);
-  flattenFills(fills.documentElement(), Style{}, ids, g.oneArea);
+  flattenFills(fills.documentElement(), Style{}, ids, g.oneArea, g.keepColours);
   keepGroups(lines, true);
   int next = 0;
   dropShapes(lines.documentElement(), g.dropLines, next);

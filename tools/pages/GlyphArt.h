@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "Layer.h"
@@ -17,9 +18,10 @@ struct GlyphPlacement {
   bool flip = false;
   double lineWidth = 6;  // main outline, in page pixels
   bool fillsOnly =
-      false;             // ignore the glyph's own line art (its outline is offset from its colour)
-  bool oneArea = true;   // colours count as one area: the outline and the glyph's own lines only
-  double dropNear = 12;  // colour boundaries this close to a stroke are left out
+      false;            // ignore the glyph's own line art (its outline is offset from its colour)
+  bool oneArea = true;  // colours count as one area: the outline and the glyph's own lines only
+  QStringList keepColours;     // with oneArea: these colours (#RRGGBB) stay areas of their own
+  double dropNear = 12;        // colour boundaries this close to a stroke are left out
   std::vector<int> dropLines;  // shapes of the `line` group left out, numbered in file order
 };
 

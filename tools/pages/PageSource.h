@@ -22,6 +22,12 @@ struct Shape {
   // lines drawn across a glyph's inside end on its outline and close new areas there.
   bool clipped = false;
   double clipX = 0, clipY = 0;
+  // Eyes: the white's height (0: round), the pupil's radius (0: a share of the eye), where the
+  // pupil looks (offset from the centre) and `dot`, a pupil alone.
+  double eyeHeight = 0;
+  double pupil = 0;
+  double lookX = 0, lookY = 0;
+  bool dot = false;
 };
 
 struct Item {
@@ -35,6 +41,7 @@ struct Item {
 //         [drop=I,J,...]
 //   <shape> numbers... [w=PX] [nofill] [black] [rot=DEG] [in=X,Y]
 //   tube WIDTH x1 y1 x2 y2 ...   (a closed band of that width along a smooth curve)
+//   eye X Y R, eyes X1 Y1 X2 Y2 R [ry=PX] [pupil=PX] [look=DX,DY] [dot]
 // By default a glyph's colours count as one area (its outline and its own lines); `colours`
 // keeps each colour an area of its own, `fills` uses the colour areas alone.
 // '#' starts a comment. Returns false with a message naming the line when a line is wrong.
