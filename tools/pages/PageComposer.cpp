@@ -6,6 +6,7 @@
 #include "AreaJoin.h"
 #include "GlyphArt.h"
 #include "Scenery.h"
+#include "Standing.h"
 
 namespace pagetool {
 
@@ -50,6 +51,7 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
   Grid<int32_t> source(kPageWidth, kPageHeight, 0);
   Mask solid(kPageWidth, kPageHeight);
   figures = {};
+  std::vector<std::vector<int>> standing;  // the lowest line of every standing item
   int layerNo = 0;
   for (const Item& item : items) {
     ++layerNo;
@@ -59,8 +61,21 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
       figures.unresolved += layer.unresolvedLeaks;
     } else {
       renderShape(item.shape, layer);
-      if (item.shape.clipped) clipToRegion(page, item.shape.clipX, item.shape.clipY, layer);
     }
+    if (item.stands) {
+      std::vector<int> lowest = lowestLine(layer);
+      int shift = 0;
+      const int bottom = *std::max_element(lowest.begin(), lowest.end());
+      if (item.standsAtY) {
+        shift = bottom < 0 ? 0 : item.standY - bottom;
+      } else if (!restingShift(page, lowest, &shift)) {
+        shift = 0;
+      }
+      shiftLayer(layer, shift);
+    }
+    if (!item.isGlyph && item.shape.clipped)
+      clipToRegion(page, item.shape.clipX, item.shape.clipY, layer);
+    if (item.stands) standing.push_back(lowestLine(layer));
     for (size_t i = 0; i < page.px.size(); ++i) {
       if (!layer.cover.px[i]) continue;
       page.px[i] = layer.black.px[i];
@@ -79,6 +94,7 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
     if (!changed && !pinholes && !joined) break;
   }
   figures.noDisk = countNoDisk(page);
+  for (const auto& lowest : standing) figures.gaps.push_back(standingGap(page, lowest));
 
   int n = 0;
   const Labels comp = label(page, 0, false, &n);

@@ -18,6 +18,7 @@ struct PageFigures {
   int blackened = 0;       // specks inside a line filled (areas are joined, never blackened)
   int joined = 0;          // small or thin areas joined to a neighbour
   int noDisk = 0;          // white areas that cannot hold a 10 px disk
+  std::vector<int> gaps;   // per standing item, pixels between it and its support (-1: none)
 };
 
 // Renders the items back to front into a finished page: diagonal-only gaps closed, areas too

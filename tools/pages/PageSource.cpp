@@ -62,6 +62,16 @@ bool readPageSource(const QString& path, std::vector<Item>& items, QString& erro
     };
 
     Item item;
+    if (auto on = opts.find("on"); on != opts.end()) {
+      item.stands = true;
+      if (!on->second.isEmpty()) {
+        bool ok = false;
+        item.standY = on->second.toInt(&ok);
+        if (!ok) return fail("on takes a y in whole pixels");
+        item.standsAtY = true;
+      }
+      opts.erase(on);
+    }
     if (t[0] == "glyph") {
       if (nums.size() != 3) return fail("glyph takes cx cy size");
       item.isGlyph = true;

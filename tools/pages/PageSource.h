@@ -34,6 +34,11 @@ struct Item {
   bool isGlyph = false;
   GlyphPlacement glyph;
   Shape shape;
+  // `on`: the item stands, moved up or down until its lowest line meets the first line of the
+  // page so far beneath it; `on=Y`: until its lowest line's bottom row is Y.
+  bool stands = false;
+  bool standsAtY = false;
+  int standY = 0;
 };
 
 // One page's source: items back to front. Lines:
@@ -44,6 +49,7 @@ struct Item {
 //   eye X Y R, eyes X1 Y1 X2 Y2 R [ry=PX] [pupil=PX] [look=DX,DY] [dot]
 // By default a glyph's colours count as one area (its outline and its own lines); `colours`
 // keeps each colour an area of its own, `fills` uses the colour areas alone.
+// Either kind takes `on` or `on=Y` (it stands: see Item).
 // '#' starts a comment. Returns false with a message naming the line when a line is wrong.
 bool readPageSource(const QString& path, std::vector<Item>& items, QString& error);
 

@@ -61,19 +61,28 @@ QImage toImage(const Page& page) {
   return img;
 }
 
+// Gaps of the standing items to their supports, "none" for an item with nothing beneath.
+QString gapList(const std::vector<int>& gaps) {
+  if (gaps.empty()) return "-";
+  QStringList out;
+  for (int g : gaps) out << (g < 0 ? QString("none") : QString::number(g));
+  return out.join(',');
+}
+
 QString figureLine(int n, const PageFigures& f) {
   return QString(
              "%1  regions %2  smallest %3  leak %4  black %5%  blackened %6  unclosed %7  "
              "joined %8  no10px %9")
-      .arg(n, 3)
-      .arg(f.regions, 3)
-      .arg(f.smallestRegion, 5)
-      .arg(f.largestLeak, 4)
-      .arg(f.blackShare * 100, 4, 'f', 1)
-      .arg(f.blackened, 3)
-      .arg(f.unresolved)
-      .arg(f.joined, 3)
-      .arg(f.noDisk);
+             .arg(n, 3)
+             .arg(f.regions, 3)
+             .arg(f.smallestRegion, 5)
+             .arg(f.largestLeak, 4)
+             .arg(f.blackShare * 100, 4, 'f', 1)
+             .arg(f.blackened, 3)
+             .arg(f.unresolved)
+             .arg(f.joined, 3)
+             .arg(f.noDisk) +
+         "  gaps " + gapList(f.gaps);
 }
 
 bool writeTable(const QString& path, const std::vector<Result>& pages) {

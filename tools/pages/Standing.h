@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "Layer.h"
+
+namespace pagetool {
+
+// The lowest black row of the layer in every column (-1: none).
+std::vector<int> lowestLine(const Layer& layer);
+
+// Rows to move the layer down (negative: up) so that its lowest line meets the first line of
+// `page` beneath it, in the column where they come closest. The search starts 24 px above the
+// item's lowest line (an item placed a little too low rises onto its support); a run of black
+// taller than 16 px (a pole, a trunk, a steep slope) is no support. False when nothing is found.
+bool restingShift(const Page& page, const std::vector<int>& lowest, int* shift);
+
+// Moves every mask of the layer down by `rows` (negative: up).
+void shiftLayer(Layer& layer, int rows);
+
+// The gap in pixels between an item's lowest line (still black on the finished page) and the
+// nearest black beneath it; -1 when nothing lies beneath.
+int standingGap(const Page& page, const std::vector<int>& lowest);
+
+}  // namespace pagetool
