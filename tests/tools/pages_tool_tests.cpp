@@ -79,9 +79,10 @@ TEST(JoinSmallAreas, RemovesTheWholeLineToTheNeighbourAndNoOther) {
   Page p = sliverPage(false);
   Grid<int32_t> source(p.w, p.h);
   const int rightBefore = areas(p).size(150, 50);
-  int stuck = -1;
-  EXPECT_EQ(joinSmallAreas(p, Mask(p.w, p.h), source, &stuck), 1);
-  EXPECT_EQ(stuck, 0);
+  JoinReport report;
+  joinSmallAreas(p, Mask(p.w, p.h), source, {}, report);
+  EXPECT_EQ(report.joined, 1);
+  EXPECT_EQ(report.stuck, 0);
   const Areas a = areas(p);
   EXPECT_EQ(a.count, 2);
   EXPECT_EQ(a.at(50, 50), a.at(108, 50));
@@ -97,8 +98,8 @@ TEST(JoinSmallAreas, KeepsEveryOtherAreaClosed) {
   Page p = sliverPage(true);
   Grid<int32_t> source(p.w, p.h);
   const int topBefore = areas(p).size(100, 50);
-  int stuck = -1;
-  joinSmallAreas(p, Mask(p.w, p.h), source, &stuck);
+  JoinReport report;
+  joinSmallAreas(p, Mask(p.w, p.h), source, {}, report);
   const Areas a = areas(p);
   EXPECT_EQ(a.count, 3);
   EXPECT_EQ(a.size(100, 50), topBefore);
@@ -112,9 +113,10 @@ TEST(JoinSmallAreas, NeverRemovesBlackDrawnOnPurpose) {
   fill(solid, 100, 0, 116, 200);
   Grid<int32_t> source(p.w, p.h);
   const Page before = p;
-  int stuck = -1;
-  EXPECT_EQ(joinSmallAreas(p, solid, source, &stuck), 0);
-  EXPECT_EQ(stuck, 1);
+  JoinReport report;
+  joinSmallAreas(p, solid, source, {}, report);
+  EXPECT_EQ(report.joined, 0);
+  EXPECT_EQ(report.stuck, 1);
   EXPECT_EQ(p.px, before.px);
 }
 
@@ -122,11 +124,36 @@ TEST(JoinSmallAreas, PrefersAnAreaOfTheSameItem) {
   Page p = sliverPage(false);
   Grid<int32_t> source(p.w, p.h);
   fill(source, 106, 0, 200, 200, 7);  // the sliver and the right area are one item
-  int stuck = -1;
-  joinSmallAreas(p, Mask(p.w, p.h), source, &stuck);
+  JoinReport report;
+  joinSmallAreas(p, Mask(p.w, p.h), source, {}, report);
   const Areas a = areas(p);
   EXPECT_EQ(a.at(108, 50), a.at(150, 50));
   EXPECT_NE(a.at(108, 50), a.at(50, 50));
+}
+
+TEST(JoinSmallAreas, ReportsAnItemOpenedToTheOutside) {
+  Page p = sliverPage(false);
+  Grid<int32_t> source(p.w, p.h);
+  fill(source, 106, 0, 110, 200, 3);  // the sliver alone is item 3
+  JoinReport report;
+  joinSmallAreas(p, Mask(p.w, p.h), source, {}, report);
+  ASSERT_EQ(report.opened.size(), 1u);
+  EXPECT_EQ(report.opened[0].item, 3);
+  EXPECT_EQ(report.opened[0].size, 4 * 200);
+}
+
+TEST(JoinSmallAreas, FillsTheSmallAreasOfAnItemThatKeepsThemBlack) {
+  Page p = sliverPage(false);
+  Grid<int32_t> source(p.w, p.h);
+  fill(source, 106, 0, 110, 200, 3);
+  std::vector<char> keepBlack(4, 0);
+  keepBlack[3] = 1;
+  JoinReport report;
+  joinSmallAreas(p, Mask(p.w, p.h), source, keepBlack, report);
+  EXPECT_EQ(report.joined, 0);
+  EXPECT_EQ(report.darkened, 1);
+  EXPECT_TRUE(p.at(108, 50));
+  EXPECT_EQ(areas(p).count, 2);
 }
 
 TEST(JoinSmallAreas, ATinyRingVanishesWithoutCrumbs) {
@@ -137,8 +164,9 @@ TEST(JoinSmallAreas, ATinyRingVanishesWithoutCrumbs) {
       p.at(x, y) = d2 > 36 && d2 <= 100;
     }
   Grid<int32_t> source(p.w, p.h);
-  int stuck = -1;
-  EXPECT_EQ(joinSmallAreas(p, Mask(p.w, p.h), source, &stuck), 1);
+  JoinReport report;
+  joinSmallAreas(p, Mask(p.w, p.h), source, {}, report);
+  EXPECT_EQ(report.joined, 1);
   EXPECT_EQ(blackPixels(p), 0);
 }
 

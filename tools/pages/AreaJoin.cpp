@@ -65,9 +65,9 @@ void sweepCrumbs(Page& page, const Mask& solid, Grid<int32_t>& source, int owner
     }
 }
 
-// Joins area `a` to one neighbour inside the window; false when no line can go.
-bool joinOne(Page& page, const Mask& solid, Grid<int32_t>& source, const Labels& comp,
-             const std::vector<int>& owner, int a, const Window& win) {
+// Joins area `a` to one neighbour inside the window and returns it; -1 when no line can go.
+int joinOne(Page& page, const Mask& solid, Grid<int32_t>& source, const Labels& comp,
+            const std::vector<int>& owner, int a, const Window& win) {
   const int w = win.w(), h = win.h();
   std::map<int, Grid<int32_t>> dist;
   for (int y = 0; y < h; ++y)
@@ -138,9 +138,9 @@ bool joinOne(Page& page, const Mask& solid, Grid<int32_t>& source, const Labels&
         }
       }
     sweepCrumbs(page, solid, source, owner[b], comp, a, b, removed, win);
-    return true;
+    return b;
   }
-  return false;
+  return -1;
 }
 
 }  // namespace
@@ -185,9 +185,8 @@ int fillPinholes(Page& page) {
   return filled;
 }
 
-int joinSmallAreas(Page& page, const Mask& solid, Grid<int32_t>& source, int* stuck) {
-  int joins = 0;
-  *stuck = 0;
+void joinSmallAreas(Page& page, const Mask& solid, Grid<int32_t>& source,
+                    const std::vector<char>& keepBlack, JoinReport& report) {
   for (int pass = 0; pass < 200; ++pass) {
     int n = 0;
     const Labels comp = label(page, 0, false, &n);
@@ -215,26 +214,39 @@ int joinSmallAreas(Page& page, const Mask& solid, Grid<int32_t>& source, int* st
     // Joins whose windows overlap wait for the next pass, which sees the joined areas.
     std::vector<Rect> touched;
     int joined = 0, failed = 0;
+    std::vector<char> darken(n, 0);
     for (int c = 0; c < n; ++c) {
       if (area[c] >= kSmallestArea && deepest[c] >= kDiskDepth2) continue;
+      if (owner[c] < int(keepBlack.size()) && keepBlack[owner[c]]) {
+        darken[c] = 1;
+        ++report.darkened;
+        continue;
+      }
       Window win;
       win.r = {std::max(0, box[c].x0 - kMargin), std::max(0, box[c].y0 - kMargin),
                std::min(page.w, box[c].x1 + kMargin), std::min(page.h, box[c].y1 + kMargin)};
       if (std::any_of(touched.begin(), touched.end(),
                       [&](const Rect& t) { return t.meets(win.r); }))
         continue;
-      if (joinOne(page, solid, source, comp, owner, c, win)) {
-        ++joined;
-        touched.push_back(win.r);
-      } else {
+      const int b = joinOne(page, solid, source, comp, owner, c, win);
+      if (b < 0) {
         ++failed;
+        continue;
       }
+      ++joined;
+      touched.push_back(win.r);
+      if (owner[c] != 0 && owner[b] != owner[c])
+        report.opened.push_back(
+            {owner[c], (box[c].x0 + box[c].x1) / 2, (box[c].y0 + box[c].y1) / 2, area[c]});
     }
-    joins += joined;
-    *stuck = failed;
-    if (!joined) break;
+    bool darkened = false;
+    for (int y = 0; y < page.h; ++y)
+      for (int x = 0; x < page.w; ++x)
+        if (comp.at(x, y) >= 0 && darken[comp.at(x, y)]) page.at(x, y) = 1, darkened = true;
+    report.joined += joined;
+    report.stuck = failed;
+    if (!joined && !darkened) break;
   }
-  return joins;
 }
 
 }  // namespace pagetool

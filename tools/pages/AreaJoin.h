@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Raster.h"
 
 namespace pagetool {
@@ -21,12 +23,25 @@ constexpr int kPinhole = 40;
 constexpr int kPinholeDepth2 = 8;
 int fillPinholes(Page& page);
 
+// What joining the small areas of a page did.
+struct JoinReport {
+  int joined = 0;
+  int stuck = 0;     // areas no line could join
+  int darkened = 0;  // small areas of items that keep them black
+  struct Opened {
+    int item, x, y, size;
+  };
+  std::vector<Opened> opened;  // an item's own area joined to another item or the open page
+};
+
 // Joins every white area that is too small or too thin to the neighbour it shares the longest
 // line with, by removing that line: never the black in `solid`, never a line that also bounds a
 // third area (so every other area stays closed), and the whole line, so no loose end is left.
 // A neighbour of the same item (most pixels of the same `source`) goes first, so that an item
-// keeps its outline; the joined area takes that neighbour's `source`. Returns the number of joins;
-// `stuck` receives the areas none could join.
-int joinSmallAreas(Page& page, const Mask& solid, Grid<int32_t>& source, int* stuck);
+// keeps its outline; the joined area takes that neighbour's `source`. The small areas of an item
+// marked in `keepBlack` (by `source`: note heads, whose small parts are black in life) are
+// filled instead. Adds what it did to `report`.
+void joinSmallAreas(Page& page, const Mask& solid, Grid<int32_t>& source,
+                    const std::vector<char>& keepBlack, JoinReport& report);
 
 }  // namespace pagetool

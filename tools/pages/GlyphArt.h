@@ -21,6 +21,7 @@ struct GlyphPlacement {
       false;            // ignore the glyph's own line art (its outline is offset from its colour)
   bool oneArea = true;  // colours count as one area: the outline and the glyph's own lines only
   QStringList keepColours;     // with oneArea: these colours (#RRGGBB) stay areas of their own
+  bool smallBlack = false;     // its areas too small to color are black in life (note heads)
   double dropNear = 12;        // colour boundaries this close to a stroke are left out
   std::vector<int> dropLines;  // shapes of the `line` group left out, numbered in file order
 };

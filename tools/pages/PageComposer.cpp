@@ -51,7 +51,10 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
   Grid<int32_t> source(kPageWidth, kPageHeight, 0);
   Mask solid(kPageWidth, kPageHeight);
   figures = {};
-  std::vector<std::vector<int>> standing;  // the lowest line of every standing item
+  std::vector<std::vector<int>> standing;            // the lowest line of every standing item
+  std::vector<char> keepBlack(items.size() + 1, 0);  // by item number, 0 = the open page
+  for (size_t k = 0; k < items.size(); ++k)
+    keepBlack[k + 1] = items[k].isGlyph && items[k].glyph.smallBlack;
   int layerNo = 0;
   for (const Item& item : items) {
     ++layerNo;
@@ -88,10 +91,12 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
     const bool changed = closeDiagonals(page);
     const int pinholes = fillPinholes(page);
     figures.blackened += pinholes;
-    int stuck = 0;
-    const int joined = joinSmallAreas(page, solid, source, &stuck);
-    figures.joined += joined;
-    if (!changed && !pinholes && !joined) break;
+    JoinReport report;
+    joinSmallAreas(page, solid, source, keepBlack, report);
+    figures.joined += report.joined;
+    figures.blackened += report.darkened;
+    for (const auto& o : report.opened) figures.opened.push_back({o.item - 1, o.x, o.y, o.size});
+    if (!changed && !pinholes && !report.joined && !report.darkened) break;
   }
   figures.noDisk = countNoDisk(page);
   for (const auto& lowest : standing) figures.gaps.push_back(standingGap(page, lowest));

@@ -15,10 +15,16 @@ struct PageFigures {
   int largestLeak = 0;     // pixels of a white area that belong to another item or the open page
   int unresolved = 0;      // glyph areas the recipe could not close
   double blackShare = 0;   // of the whole page
-  int blackened = 0;       // specks inside a line filled (areas are joined, never blackened)
+  int blackened = 0;       // specks inside a line and small areas of `smallblack` glyphs filled
   int joined = 0;          // small or thin areas joined to a neighbour
   int noDisk = 0;          // white areas that cannot hold a 10 px disk
   std::vector<int> gaps;   // per standing item, pixels between it and its support (-1: none)
+  // Areas of an item joined to another item or the open page: its outline there is gone.
+  struct Opened {
+    int item;  // index into the items
+    int x, y, size;
+  };
+  std::vector<Opened> opened;
 };
 
 // Renders the items back to front into a finished page: diagonal-only gaps closed, areas too

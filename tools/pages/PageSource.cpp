@@ -62,6 +62,7 @@ bool readPageSource(const QString& path, std::vector<Item>& items, QString& erro
     };
 
     Item item;
+    item.line = lineNo;
     if (auto on = opts.find("on"); on != opts.end()) {
       item.stands = true;
       if (!on->second.isEmpty()) {
@@ -83,6 +84,7 @@ bool readPageSource(const QString& path, std::vector<Item>& items, QString& erro
       g.mirror = opts.count("mirror");
       g.flip = opts.count("flip");
       g.fillsOnly = opts.count("fills");
+      g.smallBlack = opts.count("smallblack");
       g.oneArea = !opts.count("colours");
       g.rotate = number("rot", 0);
       g.lineWidth = number("w", 6);
@@ -97,7 +99,7 @@ bool readPageSource(const QString& path, std::vector<Item>& items, QString& erro
         for (const QString& d : opts["drop"].split(',')) g.dropLines.push_back(d.toInt());
       for (auto& [k, v] : opts)
         if (k != "mirror" && k != "flip" && k != "fills" && k != "colours" && k != "rot" &&
-            k != "w" && k != "near" && k != "drop" && k != "keep")
+            k != "w" && k != "near" && k != "drop" && k != "keep" && k != "smallblack")
           return fail("unknown option " + k);
     } else {
       auto arity = kShapeArity.find(t[0]);

@@ -31,6 +31,7 @@ struct Shape {
 };
 
 struct Item {
+  int line = 0;  // in the page source
   bool isGlyph = false;
   GlyphPlacement glyph;
   Shape shape;

@@ -35,6 +35,7 @@ struct Result {
   Page page;
   PageFigures figures;
   std::array<Probe, 6> probes;
+  QStringList notes;  // for the page's artist
 };
 
 Result renderPage(const QString& sources, const QString& openmoji, int n) {
@@ -43,6 +44,19 @@ Result renderPage(const QString& sources, const QString& openmoji, int n) {
   const QString path = QString("%1/%2.txt").arg(sources).arg(n, 3, 10, QChar('0'));
   if (!readPageSource(path, items, r.error)) return r;
   if (!composePage(openmoji, items, r.page, r.figures, r.error)) return r;
+  for (const auto& o : r.figures.opened) {
+    const Item& item = items[o.item];
+    r.notes << QString(
+                   "%1:%2: %3 lost an area of %4 px at %5,%6 to its neighbour outside it; "
+                   "draw it larger, or %7 if that part is black in life")
+                   .arg(path)
+                   .arg(item.line)
+                   .arg(item.isGlyph ? "glyph " + item.glyph.hex : item.shape.kind)
+                   .arg(o.size)
+                   .arg(o.x)
+                   .arg(o.y)
+                   .arg(item.isGlyph ? "mark the glyph smallblack" : "draw it black");
+  }
   QString why;
   if (!chooseProbes(r.page, r.probes, why)) {
     r.error = QString("page %1: %2").arg(n).arg(why);
@@ -177,6 +191,7 @@ int main(int argc, char** argv) {
       if (r.page.px.empty()) continue;
     }
     std::printf("%s\n", qPrintable(figureLine(numbers[i], r.figures)));
+    for (const QString& note : r.notes) std::printf("  note: %s\n", qPrintable(note));
   }
 
   if (!only.empty()) {
