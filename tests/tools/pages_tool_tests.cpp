@@ -104,6 +104,7 @@ TEST(JoinSmallAreas, KeepsEveryOtherAreaClosed) {
   EXPECT_EQ(a.count, 3);
   EXPECT_EQ(a.size(100, 50), topBefore);
   for (int x = 0; x < 200; ++x) EXPECT_TRUE(p.at(x, 100) && p.at(x, 105)) << x;
+  EXPECT_FALSE(p.at(102, 107));  // no stub of the removed line below it
   EXPECT_EQ(countNoDisk(p), 0);
 }
 
@@ -189,6 +190,7 @@ struct RestCase {
 
 class RestingShift : public ::testing::TestWithParam<RestCase> {};
 
+// The item's lowest line comes to 2 px inside the ground's top row.
 TEST_P(RestingShift, MeetsTheFirstLineBeneath) {
   const RestCase c = GetParam();
   Page p(200, 600);
@@ -203,8 +205,8 @@ TEST_P(RestingShift, MeetsTheFirstLineBeneath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RestingShift,
-                         ::testing::Values(RestCase{300, true, 199}, RestCase{499, true, 0},
-                                           RestCase{503, true, -4}, RestCase{520, true, -21},
+                         ::testing::Values(RestCase{300, true, 201}, RestCase{499, true, 2},
+                                           RestCase{503, true, -2}, RestCase{520, true, -19},
                                            RestCase{540, false, 0}));
 
 TEST(RestingShift, PassesOverAPoleBehindTheItem) {
@@ -217,7 +219,7 @@ TEST(RestingShift, PassesOverAPoleBehindTheItem) {
   EXPECT_FALSE(restingShift(p, lowest, &shift));
   for (int x = 40; x < 70; ++x) lowest[x] = 300;
   ASSERT_TRUE(restingShift(p, lowest, &shift));
-  EXPECT_EQ(shift, 199);
+  EXPECT_EQ(shift, 201);
 }
 
 std::vector<Item> readSource(const QString& text) {

@@ -1,6 +1,7 @@
 #include "AreaJoin.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -9,9 +10,10 @@ namespace pagetool {
 
 namespace {
 
-// Lines up to 8 px wide lie within 9 px of both their sides; a black pixel that near a third
-// area is part of that area's outline too and stays.
+// Lines up to 8 px wide lie within 9 px of both their sides. A black pixel within 6.5 px of a
+// third area bounds that area too and stays; farther out it is the stub of the line that goes.
 constexpr int kReach2 = 81;
+constexpr int kKeep2 = 42;
 constexpr int kMargin = 24;  // window around an area: its lines and the areas beyond them
 constexpr int kCrumb = 60;   // black left over from a removed line, smaller than a short stroke
 
@@ -83,17 +85,21 @@ int joinOne(Page& page, const Mask& solid, Grid<int32_t>& source, const Labels& 
   }
   const Grid<int32_t>& toA = dist.at(a);
 
-  // Each black pixel near `a` and near exactly one other area lies on the line between them.
+  // A black pixel near `a` that bounds at most one other area lies on the line between them.
   Grid<int32_t> between(w, h, -1);
   std::map<int, int> shared;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const int px = win.r.x0 + x, py = win.r.y0 + y;
       if (!page.at(px, py) || solid.at(px, py) || toA.at(x, y) > kReach2) continue;
-      int other = -1, count = 0;
-      for (auto& [c, d] : dist)
-        if (c != a && d.at(x, y) <= kReach2) other = c, ++count;
-      if (count != 1) continue;
+      int other = -1, nearest = INT32_MAX, bounding = 0;
+      for (auto& [c, d] : dist) {
+        const int dc = d.at(x, y);
+        if (c == a || dc > kReach2) continue;
+        if (dc <= kKeep2) ++bounding;
+        if (dc < nearest) nearest = dc, other = c;
+      }
+      if (other < 0 || bounding > 1) continue;
       between.at(x, y) = other;
       ++shared[other];
     }

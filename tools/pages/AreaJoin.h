@@ -36,11 +36,11 @@ struct JoinReport {
 
 // Joins every white area that is too small or too thin to the neighbour it shares the longest
 // line with, by removing that line: never the black in `solid`, never a line that also bounds a
-// third area (so every other area stays closed), and the whole line, so no loose end is left.
-// A neighbour of the same item (most pixels of the same `source`) goes first, so that an item
-// keeps its outline; the joined area takes that neighbour's `source`. The small areas of an item
-// marked in `keepBlack` (by `source`: note heads, whose small parts are black in life) are
-// filled instead. Adds what it did to `report`.
+// third area (within 6.5 px of it) (so every other area stays closed), and the whole line, so no
+// loose end is left. A neighbour of the same item (most pixels of the same `source`) goes first, so
+// that an item keeps its outline; the joined area takes that neighbour's `source`. The small areas
+// of an item marked in `keepBlack` (by `source`: note heads, whose small parts are black in life)
+// are filled instead. Adds what it did to `report`.
 void joinSmallAreas(Page& page, const Mask& solid, Grid<int32_t>& source,
                     const std::vector<char>& keepBlack, JoinReport& report);
 

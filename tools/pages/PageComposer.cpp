@@ -78,7 +78,10 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
     }
     if (!item.isGlyph && item.shape.clipped)
       clipToRegion(page, item.shape.clipX, item.shape.clipY, layer);
-    if (item.stands) standing.push_back(lowestLine(layer));
+    if (item.stands) {
+      standing.push_back(lowestLine(layer));
+      clearBelow(layer, standing.back());
+    }
     for (size_t i = 0; i < page.px.size(); ++i) {
       if (!layer.cover.px[i]) continue;
       page.px[i] = layer.black.px[i];

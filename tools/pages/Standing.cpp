@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kClimb = 24;    // a support may lie this far above an item placed too low
 constexpr int kTallest = 16;  // a taller run of black is a steep line, a pole: no support
+constexpr int kSink = 2;      // the item's line sinks into the support's, so the two merge
 
 template <class T>
 void shiftGrid(Grid<T>& g, int rows) {
@@ -53,7 +54,7 @@ bool restingShift(const Page& page, const std::vector<int>& lowest, int* shift) 
     }
   }
   if (best == INT_MAX) return false;
-  *shift = best;
+  *shift = best + kSink;
   return true;
 }
 
@@ -62,6 +63,15 @@ void shiftLayer(Layer& layer, int rows) {
   shiftGrid(layer.cover, rows);
   shiftGrid(layer.area, rows);
   shiftGrid(layer.solid, rows);
+}
+
+void clearBelow(Layer& layer, const std::vector<int>& lowest) {
+  for (int x = 0; x < layer.cover.w; ++x)
+    for (int y = lowest[x] + 1; y < layer.cover.h; ++y) {
+      layer.cover.at(x, y) = 0;
+      layer.area.at(x, y) = 0;
+      layer.solid.at(x, y) = 0;
+    }
 }
 
 int standingGap(const Page& page, const std::vector<int>& lowest) {

@@ -10,13 +10,18 @@ namespace pagetool {
 std::vector<int> lowestLine(const Layer& layer);
 
 // Rows to move the layer down (negative: up) so that its lowest line meets the first line of
-// `page` beneath it, in the column where they come closest. The search starts 24 px above the
-// item's lowest line (an item placed a little too low rises onto its support); a run of black
-// taller than 16 px (a pole, a trunk, a steep slope) is no support. False when nothing is found.
+// `page` beneath it, in the column where they come closest, and sinks 2 px into it. The search
+// starts 24 px above the item's lowest line (an item placed a little too low rises onto its
+// support); a run of black taller than 16 px (a pole, a trunk, a steep slope) is no support. False
+// when nothing is found.
 bool restingShift(const Page& page, const std::vector<int>& lowest, int* shift);
 
 // Moves every mask of the layer down by `rows` (negative: up).
 void shiftLayer(Layer& layer, int rows);
+
+// Leaves out what the layer covers below its lowest line (a glyph's colour can spill past its
+// outline), so that the support stays whole where the item meets it.
+void clearBelow(Layer& layer, const std::vector<int>& lowest);
 
 // The gap in pixels between an item's lowest line (still black on the finished page) and the
 // nearest black beneath it; -1 when nothing lies beneath.
