@@ -254,6 +254,28 @@ TEST(ComposePage, StandingItemsRestOnTheirSupport) {
   EXPECT_FALSE(page.at(140, 520));  // the box's inside
 }
 
+TEST(ComposePage, AnItemWithTheLastStandingOneMovesAsFar) {
+  const std::vector<Item> items = readSource(
+      "ground 540\n"
+      "rect 100 100 80 60 on\n"
+      "eye 140 130 6 dot with\n"
+      "circle 400 200 40 on\n"
+      "eye 400 200 22 pupil=6 in=400,200 with\n");
+  Page page;
+  PageFigures figures;
+  QString error;
+  ASSERT_TRUE(composePage("", items, page, figures, error)) << error.toStdString();
+  ASSERT_EQ(figures.moved.size(), 2u);
+  EXPECT_EQ(figures.moved[0].item, 1);
+  const int boxShift = figures.moved[0].shift, ballShift = figures.moved[1].shift;
+  EXPECT_GT(boxShift, 300);
+  EXPECT_TRUE(page.at(140, 130 + boxShift));
+  EXPECT_FALSE(page.at(140, 130));
+  EXPECT_TRUE(page.at(400, 200 + ballShift));        // the pupil
+  EXPECT_TRUE(page.at(400 + 21, 200 + ballShift));   // the eye's outline, inside the ball
+  EXPECT_FALSE(page.at(400 + 12, 200 + ballShift));  // its white
+}
+
 TEST(ComposePage, AnEyeTooSmallForItsWhiteKeepsItsPupil) {
   const std::vector<Item> items = readSource(
       "circle 200 200 100\n"

@@ -56,6 +56,7 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
   for (size_t k = 0; k < items.size(); ++k)
     keepBlack[k + 1] = items[k].isGlyph && items[k].glyph.smallBlack;
   int layerNo = 0;
+  int lastShift = 0;  // of the last standing item
   for (const Item& item : items) {
     ++layerNo;
     Layer layer;
@@ -75,9 +76,13 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
         shift = 0;
       }
       shiftLayer(layer, shift);
+      lastShift = shift;
+      figures.moved.push_back({layerNo - 1, shift});
     }
+    const int moved = item.stands ? lastShift : item.follows ? lastShift : 0;
+    if (item.follows) shiftLayer(layer, lastShift);
     if (!item.isGlyph && item.shape.clipped)
-      clipToRegion(page, item.shape.clipX, item.shape.clipY, layer);
+      clipToRegion(page, item.shape.clipX, item.shape.clipY + moved, layer);
     if (item.stands) {
       standing.push_back(lowestLine(layer));
       clearBelow(layer, standing.back());

@@ -25,6 +25,11 @@ struct PageFigures {
     int x, y, size;
   };
   std::vector<Opened> opened;
+  struct Moved {
+    int item;   // index into the items
+    int shift;  // rows down (negative: up)
+  };
+  std::vector<Moved> moved;  // every standing item as it was set down
 };
 
 // Renders the items back to front into a finished page: diagonal-only gaps closed, areas too

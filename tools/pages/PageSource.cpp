@@ -73,6 +73,11 @@ bool readPageSource(const QString& path, std::vector<Item>& items, QString& erro
       }
       opts.erase(on);
     }
+    if (auto with = opts.find("with"); with != opts.end()) {
+      if (!with->second.isEmpty() && with->second != "prev") return fail("with takes no value");
+      item.follows = true;
+      opts.erase(with);
+    }
     if (t[0] == "glyph") {
       if (nums.size() != 3) return fail("glyph takes cx cy size");
       item.isGlyph = true;

@@ -40,6 +40,8 @@ struct Item {
   bool stands = false;
   bool standsAtY = false;
   int standY = 0;
+  // `with`: moved as far as the last standing item before it was (eyes drawn on a glyph).
+  bool follows = false;
 };
 
 // One page's source: items back to front. Lines:
@@ -50,7 +52,7 @@ struct Item {
 //   eye X Y R, eyes X1 Y1 X2 Y2 R [ry=PX] [pupil=PX] [look=DX,DY] [dot]
 // By default a glyph's colours count as one area (its outline and its own lines); `colours`
 // keeps each colour an area of its own, `fills` uses the colour areas alone.
-// Either kind takes `on` or `on=Y` (it stands: see Item).
+// Either kind takes `on` or `on=Y` (it stands: see Item) or `with` (it moves with the last one).
 // '#' starts a comment. Returns false with a message naming the line when a line is wrong.
 bool readPageSource(const QString& path, std::vector<Item>& items, QString& error);
 

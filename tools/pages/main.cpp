@@ -57,6 +57,14 @@ Result renderPage(const QString& sources, const QString& openmoji, int n) {
                    .arg(o.y)
                    .arg(item.isGlyph ? "mark the glyph smallblack" : "draw it black");
   }
+  for (const auto& m : r.figures.moved) {
+    const Item& item = items[m.item];
+    r.notes << QString("%1:%2: %3 set down by %4 px")
+                   .arg(path)
+                   .arg(item.line)
+                   .arg(item.isGlyph ? "glyph " + item.glyph.hex : item.shape.kind)
+                   .arg(m.shift > 0 ? QString("+%1").arg(m.shift) : QString::number(m.shift));
+  }
   QString why;
   if (!chooseProbes(r.page, r.probes, why)) {
     r.error = QString("page %1: %2").arg(n).arg(why);
