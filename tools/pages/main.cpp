@@ -232,6 +232,7 @@ int main(int argc, char** argv) {
   if (figures.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     QTextStream out(&figures);
     int worstLeak = 0, fewest = INT32_MAX, smallest = INT32_MAX, unclosed = 0;
+    int noDisk = 0, standing = 0, widestGap = 0, unsupported = 0;
     double lightest = 1, darkest = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
       const PageFigures& f = pages[i].figures;
@@ -242,16 +243,23 @@ int main(int argc, char** argv) {
       unclosed += f.unresolved;
       lightest = std::min(lightest, f.blackShare);
       darkest = std::max(darkest, f.blackShare);
+      noDisk += f.noDisk;
+      standing += int(f.gaps.size());
+      for (int g : f.gaps) g < 0 ? ++unsupported : widestGap = std::max(widestGap, g);
     }
     out << QString(
                "all  fewest regions %1  smallest region %2  largest leak %3  unclosed %4  "
-               "black %5% to %6%\n")
+               "black %5% to %6%  no10px %7  standing %8  widest gap %9  unsupported %10\n")
                .arg(fewest)
                .arg(smallest)
                .arg(worstLeak)
                .arg(unclosed)
                .arg(lightest * 100, 0, 'f', 1)
-               .arg(darkest * 100, 0, 'f', 1);
+               .arg(darkest * 100, 0, 'f', 1)
+               .arg(noDisk)
+               .arg(standing)
+               .arg(widestGap)
+               .arg(unsupported);
   }
   QDir().mkpath(root + "/docs");
   if (!contactSheet(pages).save(root + "/docs/pages.png")) {
