@@ -222,6 +222,46 @@ TEST(RestingShift, PassesOverAPoleBehindTheItem) {
   EXPECT_EQ(shift, 201);
 }
 
+struct InsideCase {
+  int bottom;
+  bool found;
+  int shift;
+};
+
+class InsideShift : public ::testing::TestWithParam<InsideCase> {};
+
+// A plate seen from above: its white inside spans rows 406 to 453 inside a 6 px rim. An item
+// that has to move lands 6 rows past the first row of it that it reaches.
+TEST_P(InsideShift, PutsTheLowestPointInsideTheArea) {
+  const InsideCase c = GetParam();
+  Page p(200, 600);
+  fill(p, 20, 400, 180, 460);
+  fill(p, 26, 406, 174, 454, 0);
+  std::vector<int> lowest(200, -1);
+  for (int x = 60; x < 140; ++x) lowest[x] = c.bottom - 10;
+  for (int x = 95; x < 105; ++x) lowest[x] = c.bottom;
+  int shift = 0;
+  ASSERT_EQ(insideShift(p, lowest, 100, 430, &shift), c.found);
+  if (c.found) {
+    EXPECT_EQ(shift, c.shift);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, InsideShift,
+                         ::testing::Values(InsideCase{430, true, 0}, InsideCase{406, true, 0},
+                                           InsideCase{300, true, 112}, InsideCase{402, true, 10},
+                                           InsideCase{500, true, -53}));
+
+TEST(InsideShift, NeedsTheAreaInTheLowestPointsColumn) {
+  Page p(200, 600);
+  fill(p, 20, 400, 80, 460);
+  fill(p, 26, 406, 74, 454, 0);
+  std::vector<int> lowest(200, -1);
+  for (int x = 95; x < 105; ++x) lowest[x] = 300;
+  int shift = 0;
+  EXPECT_FALSE(insideShift(p, lowest, 50, 430, &shift));
+}
+
 std::vector<Item> readSource(const QString& text) {
   QTemporaryDir dir;
   const QString path = dir.filePath("001.txt");

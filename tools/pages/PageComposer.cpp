@@ -12,6 +12,8 @@ namespace pagetool {
 
 namespace {
 
+constexpr int kMeasure = -2;  // a standing item's gap is measured on the finished page
+
 // Two white pixels that touch only at a corner would let an 8-way fill through a black
 // diagonal; blacken one of them. Returns whether anything changed.
 bool closeDiagonals(Page& page) {
@@ -51,7 +53,12 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
   Grid<int32_t> source(kPageWidth, kPageHeight, 0);
   Mask solid(kPageWidth, kPageHeight);
   figures = {};
-  std::vector<std::vector<int>> standing;            // the lowest line of every standing item
+  // Every standing item's lowest line, or its gap when it stands inside an area.
+  struct Stand {
+    std::vector<int> lowest;
+    int gap = kMeasure;
+  };
+  std::vector<Stand> standing;
   std::vector<char> keepBlack(items.size() + 1, 0);  // by item number, 0 = the open page
   for (size_t k = 0; k < items.size(); ++k)
     keepBlack[k + 1] = items[k].isGlyph && items[k].glyph.smallBlack;
@@ -66,11 +73,14 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
     } else {
       renderShape(item.shape, layer);
     }
+    int standGap = kMeasure;
     if (item.stands) {
       std::vector<int> lowest = lowestLine(layer);
       int shift = 0;
       const int bottom = *std::max_element(lowest.begin(), lowest.end());
-      if (item.standsAtY) {
+      if (item.standsIn) {
+        standGap = insideShift(page, lowest, item.standX, item.standY, &shift) ? 0 : -1;
+      } else if (item.standsAtY) {
         shift = bottom < 0 ? 0 : item.standY - bottom;
       } else if (!restingShift(page, lowest, &shift)) {
         shift = 0;
@@ -84,8 +94,8 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
     if (!item.isGlyph && item.shape.clipped)
       clipToRegion(page, item.shape.clipX, item.shape.clipY + moved, layer);
     if (item.stands) {
-      standing.push_back(lowestLine(layer));
-      clearBelow(layer, standing.back());
+      standing.push_back({lowestLine(layer), standGap});
+      if (!item.standsIn) clearBelow(layer, standing.back().lowest);
     }
     for (size_t i = 0; i < page.px.size(); ++i) {
       if (!layer.cover.px[i]) continue;
@@ -107,7 +117,8 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
     if (!changed && !pinholes && !report.joined && !report.darkened) break;
   }
   figures.noDisk = countNoDisk(page);
-  for (const auto& lowest : standing) figures.gaps.push_back(standingGap(page, lowest));
+  for (const Stand& s : standing)
+    figures.gaps.push_back(s.gap == kMeasure ? standingGap(page, s.lowest) : s.gap);
 
   int n = 0;
   const Labels comp = label(page, 0, false, &n);

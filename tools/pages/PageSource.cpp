@@ -65,7 +65,16 @@ bool readPageSource(const QString& path, std::vector<Item>& items, QString& erro
     item.line = lineNo;
     if (auto on = opts.find("on"); on != opts.end()) {
       item.stands = true;
-      if (!on->second.isEmpty()) {
+      if (on->second.startsWith("in:")) {
+        const QStringList xy = on->second.mid(3).split(',');
+        bool okX = false, okY = false;
+        if (xy.size() == 2) {
+          item.standX = xy[0].toInt(&okX);
+          item.standY = xy[1].toInt(&okY);
+        }
+        if (!okX || !okY) return fail("on=in: takes X,Y in whole pixels");
+        item.standsIn = true;
+      } else if (!on->second.isEmpty()) {
         bool ok = false;
         item.standY = on->second.toInt(&ok);
         if (!ok) return fail("on takes a y in whole pixels");

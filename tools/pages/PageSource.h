@@ -40,6 +40,9 @@ struct Item {
   bool stands = false;
   bool standsAtY = false;
   int standY = 0;
+  // `on=in:X,Y`: it stands inside the area holding (X, Y), a support seen from above (a plate).
+  bool standsIn = false;
+  int standX = 0;
   // `with`: moved as far as the last standing item before it was (eyes drawn on a glyph).
   bool follows = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace pagetool {
 
@@ -10,6 +11,7 @@ namespace {
 constexpr int kClimb = 24;    // a support may lie this far above an item placed too low
 constexpr int kTallest = 16;  // a taller run of black is a steep line, a pole: no support
 constexpr int kSink = 2;      // the item's line sinks into the support's, so the two merge
+constexpr int kInside = 6;    // how far into an area seen from above an item is set
 
 template <class T>
 void shiftGrid(Grid<T>& g, int rows) {
@@ -56,6 +58,38 @@ bool restingShift(const Page& page, const std::vector<int>& lowest, int* shift) 
   if (best == INT_MAX) return false;
   *shift = best + kSink;
   return true;
+}
+
+bool insideShift(const Page& page, const std::vector<int>& lowest, int x, int y, int* shift) {
+  const int bottom = *std::max_element(lowest.begin(), lowest.end());
+  if (bottom < 0 || !page.inside(x, y)) return false;
+  // The middle of the lowest row, in a column that reaches it.
+  const int first = int(std::find(lowest.begin(), lowest.end(), bottom) - lowest.begin());
+  const int last = int(lowest.rend() - std::find(lowest.rbegin(), lowest.rend(), bottom)) - 1;
+  int col = first;
+  for (int c = first; c <= last; ++c)
+    if (lowest[c] == bottom &&
+        std::abs(c - (first + last) / 2) < std::abs(col - (first + last) / 2))
+      col = c;
+  int n = 0;
+  const Labels comp = label(page, 0, false, &n);
+  const int area = comp.at(x, y);
+  if (area < 0) return false;
+  const auto in = [&](int row) { return row >= 0 && row < page.h && comp.at(col, row) == area; };
+  if (in(bottom)) {
+    *shift = 0;
+    return true;
+  }
+  for (int d = 1; d < page.h; ++d)
+    for (int dir : {1, -1}) {
+      const int edge = bottom + dir * d;
+      if (!in(edge)) continue;
+      int target = edge;
+      while (std::abs(target - edge) < kInside && in(target + dir)) target += dir;
+      *shift = target - bottom;
+      return true;
+    }
+  return false;
 }
 
 void shiftLayer(Layer& layer, int rows) {

@@ -16,6 +16,12 @@ std::vector<int> lowestLine(const Layer& layer);
 // when nothing is found.
 bool restingShift(const Page& page, const std::vector<int>& lowest, int* shift);
 
+// For an item that stands inside an area seen from above (bread on a plate, food on a
+// blanket): rows to move it so that its lowest point lies in the white area of `page` holding
+// (x, y), 6 px in from the area's edge when it has to move at all. False when that area is not
+// above or below the lowest point.
+bool insideShift(const Page& page, const std::vector<int>& lowest, int x, int y, int* shift);
+
 // Moves every mask of the layer down by `rows` (negative: up).
 void shiftLayer(Layer& layer, int rows);
 
