@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <type_traits>
 #include <vector>
 
 #include "tools/pages/AreaJoin.h"
+#include "tools/pages/GlyphArt.h"
 #include "tools/pages/PageComposer.h"
 #include "tools/pages/PageSource.h"
 #include "tools/pages/Standing.h"
@@ -330,6 +332,33 @@ TEST(ComposePage, AnEyeTooSmallForItsWhiteKeepsItsPupil) {
   EXPECT_TRUE(page.at(200, 200));
   EXPECT_TRUE(page.at(150, 150) && page.at(250, 150));
   EXPECT_FALSE(page.at(200, 190));  // the eye's white is the face's now
+}
+
+QString openmoji() {
+  const char* root = std::getenv("TINTAMAR_SOURCE_DIR");
+  return QString("%1/tools/node_modules/openmoji").arg(root ? root : ".");
+}
+
+// The snowman's colour runs past its outline at the bottom, where it stands on the ground.
+TEST(RenderGlyph, CoversNothingOutsideItsOutline) {
+  if (!QFile::exists(openmoji() + "/color/svg/26C4.svg")) GTEST_SKIP() << "no OpenMoji art";
+  GlyphPlacement g;
+  g.hex = "26C4";
+  g.cx = 400, g.cy = 300, g.size = 420;
+  Layer layer;
+  QString error;
+  ASSERT_TRUE(renderGlyph(openmoji(), g, layer, error)) << error.toStdString();
+  int n = 0;
+  const Labels open = label(layer.black, 0, false, &n);
+  const int outside = open.at(0, 0);
+  int covered = 0, coveredOutside = 0;
+  for (size_t i = 0; i < open.px.size(); ++i) {
+    if (!layer.cover.px[i] || layer.black.px[i]) continue;
+    ++covered;
+    coveredOutside += open.px[i] == outside;
+  }
+  EXPECT_GT(covered, 10000);
+  EXPECT_EQ(coveredOutside, 0);
 }
 
 TEST(ReadPageSource, KeepTakesColoursWithOrWithoutHash) {

@@ -320,10 +320,28 @@ bool renderGlyph(const QString& openmojiDir, const GlyphPlacement& g, Layer& out
   }
   out.unresolvedLeaks = unresolved;
 
+  // Colour that spills a little past the outline would hide what lies behind the glyph up to a
+  // few pixels from its line, so that a string or the ground stops short of it: leave it out.
+  int n = 0;
+  const Labels open = label(black, 0, false, &n);
+  std::vector<char> outside(n, 0);
+  for (int x = 0; x < W; ++x) {
+    if (open.at(x, 0) >= 0) outside[open.at(x, 0)] = 1;
+    if (open.at(x, H - 1) >= 0) outside[open.at(x, H - 1)] = 1;
+  }
+  for (int y = 0; y < H; ++y) {
+    if (open.at(0, y) >= 0) outside[open.at(0, y)] = 1;
+    if (open.at(W - 1, y) >= 0) outside[open.at(W - 1, y)] = 1;
+  }
+  Mask bare(W, H);
+  for (size_t i = 0; i < id.px.size(); ++i) bare.px[i] = id.px[i] == 0;
+  const Grid<int32_t> toBare = squaredDistance(bare);
   out.black = black;
   for (size_t i = 0; i < id.px.size(); ++i) {
-    out.area.px[i] = id.px[i];
-    out.cover.px[i] = (id.px[i] || black.px[i]) ? 1 : 0;
+    const bool spill =
+        id.px[i] && !black.px[i] && open.px[i] >= 0 && outside[open.px[i]] && toBare.px[i] <= near2;
+    out.area.px[i] = spill ? 0 : id.px[i];
+    out.cover.px[i] = (out.area.px[i] || black.px[i]) ? 1 : 0;
   }
   return true;
 }
