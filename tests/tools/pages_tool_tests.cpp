@@ -8,6 +8,7 @@
 
 #include "tools/pages/AreaJoin.h"
 #include "tools/pages/GlyphArt.h"
+#include "tools/pages/LooseEnds.h"
 #include "tools/pages/PageComposer.h"
 #include "tools/pages/PageSource.h"
 #include "tools/pages/Standing.h"
@@ -262,6 +263,37 @@ TEST(InsideShift, NeedsTheAreaInTheLowestPointsColumn) {
   for (int x = 95; x < 105; ++x) lowest[x] = 300;
   int shift = 0;
   EXPECT_FALSE(insideShift(p, lowest, 50, 430, &shift));
+}
+
+// A box 100 px wide with a 6 px outline, and what is drawn inside it.
+Page boxWith(int strokeEnd, bool dot) {
+  Page p(300, 300);
+  fill(p, 100, 100, 206, 106);
+  fill(p, 100, 200, 206, 206);
+  fill(p, 100, 100, 106, 206);
+  fill(p, 200, 100, 206, 206);
+  fill(p, 106, 150, strokeEnd, 156);  // a stroke from the left side
+  if (dot)
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x)
+        if ((x - 170) * (x - 170) + (y - 125) * (y - 125) <= 25) p.at(x, y) = 1;
+  return p;
+}
+
+std::vector<LooseEnd> looseEnds(const Page& p) {
+  int n = 0;
+  return findLooseEnds(p, label(p, 0, false, &n));
+}
+
+TEST(FindLooseEnds, FindsAStrokeThatStopsInsideAnArea) {
+  const std::vector<LooseEnd> ends = looseEnds(boxWith(160, false));
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_NEAR(ends[0].x, 157, 4);
+  EXPECT_NEAR(ends[0].y, 152, 3);
+}
+
+TEST(FindLooseEnds, AStrokeAcrossTheAreaAndADotHaveNone) {
+  EXPECT_TRUE(looseEnds(boxWith(200, true)).empty());
 }
 
 std::vector<Item> readSource(const QString& text) {

@@ -346,4 +346,37 @@ bool renderGlyph(const QString& openmojiDir, const GlyphPlacement& g, Layer& out
   return true;
 }
 
+std::vector<int> lineShapesAt(const QString& openmojiDir, const GlyphPlacement& g,
+                              const std::vector<std::pair<int, int>>& points) {
+  std::vector<int> found(points.size(), -1);
+  QFile f(openmojiDir + "/color/svg/" + g.hex + ".svg");
+  QDomDocument lines;
+  if (!f.open(QIODevice::ReadOnly) || !lines.setContent(f.readAll())) return found;
+  keepGroups(lines, true);
+  int count = 0;
+  dropShapes(lines.cloneNode(true).toDocument().documentElement(), {}, count);
+  for (int k = 0; k < count; ++k) {
+    if (std::find(g.dropLines.begin(), g.dropLines.end(), k) != g.dropLines.end()) continue;
+    std::vector<int> others;
+    for (int j = 0; j < count; ++j)
+      if (j != k) others.push_back(j);
+    QDomDocument one = lines.cloneNode(true).toDocument();
+    int next = 0;
+    dropShapes(one.documentElement(), others, next);
+    blackenLines(one.documentElement(), Style{}, 72.0 / g.size, g.lineWidth);
+    const QImage img = renderAt(one.toByteArray(), g);
+    if (img.isNull()) continue;
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (found[i] >= 0) continue;
+      // Near the point: the end of a stroke sits in the middle of its round cap.
+      for (int dy = -2; dy <= 2 && found[i] < 0; ++dy)
+        for (int dx = -2; dx <= 2 && found[i] < 0; ++dx) {
+          const int x = points[i].first + dx, y = points[i].second + dy;
+          if (img.valid(x, y) && qAlpha(img.pixel(x, y)) >= 128) found[i] = k;
+        }
+    }
+  }
+  return found;
+}
+
 }  // namespace pagetool

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "Layer.h"
@@ -31,5 +32,10 @@ struct GlyphPlacement {
 // double a stroke are left out unless leaving them out lets an area leak.
 // Returns false (and says why in `error`) when the SVG cannot be read.
 bool renderGlyph(const QString& openmojiDir, const GlyphPlacement& g, Layer& out, QString& error);
+
+// For each point, the shape of the glyph's `line` group that draws it, numbered as for `drop`
+// (-1: none), so that a page can name a stray stroke.
+std::vector<int> lineShapesAt(const QString& openmojiDir, const GlyphPlacement& g,
+                              const std::vector<std::pair<int, int>>& points);
 
 }  // namespace pagetool

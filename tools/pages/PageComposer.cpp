@@ -5,6 +5,7 @@
 
 #include "AreaJoin.h"
 #include "GlyphArt.h"
+#include "LooseEnds.h"
 #include "Scenery.h"
 #include "Standing.h"
 
@@ -52,6 +53,7 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
   // items is a fill escaping from one into the other.
   Grid<int32_t> source(kPageWidth, kPageHeight, 0);
   Mask solid(kPageWidth, kPageHeight);
+  Grid<int32_t> drawn(kPageWidth, kPageHeight, 0);  // the item each pixel shows
   figures = {};
   // Every standing item's lowest line, or its gap when it stands inside an area.
   struct Stand {
@@ -90,6 +92,7 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
       figures.moved.push_back({layerNo - 1, shift});
     }
     const int moved = item.stands ? lastShift : item.follows ? lastShift : 0;
+    figures.shifts.push_back(moved);
     if (item.follows) shiftLayer(layer, lastShift);
     if (!item.isGlyph && item.shape.clipped)
       clipToRegion(page, item.shape.clipX, item.shape.clipY + moved, layer);
@@ -101,6 +104,7 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
       if (!layer.cover.px[i]) continue;
       page.px[i] = layer.black.px[i];
       solid.px[i] = layer.solid.px[i];
+      drawn.px[i] = layerNo;
       if (layer.area.px[i]) source.px[i] = layerNo;
     }
   }
@@ -117,6 +121,7 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
     if (!changed && !pinholes && !report.joined && !report.darkened) break;
   }
   figures.noDisk = countNoDisk(page);
+
   for (const Stand& s : standing)
     figures.gaps.push_back(s.gap == kMeasure ? standingGap(page, s.lowest) : s.gap);
 
@@ -135,6 +140,18 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
     // A glyph's colour may run a little past its outline (boundaries that close to a stroke are
     // left out): count only pixels farther from any line than that.
     if (depth.px[i] > 144) ++shown[comp.px[i]][source.px[i]];
+  }
+  // Loose ends of an item's strokes inside its own area (an ear line, an arm line); strokes that
+  // reach out of it (legs, sun rays, grass) are drawn open on purpose.
+  std::vector<std::map<int, int>> owners(n);
+  for (size_t i = 0; i < comp.px.size(); ++i)
+    if (comp.px[i] >= 0) ++owners[comp.px[i]][source.px[i]];
+  for (const LooseEnd& e : findLooseEnds(page, comp)) {
+    int owner = 0, most = 0;
+    for (auto [s, count] : owners[e.area])
+      if (count > most) most = count, owner = s;
+    const int item = drawn.at(e.x, e.y);
+    if (owner != 0 && owner == item) figures.loose.push_back({item - 1, e.x, e.y});
   }
   figures.regions = n;
   figures.smallestRegion = n ? *std::min_element(area.begin(), area.end()) : 0;

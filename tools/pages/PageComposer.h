@@ -30,6 +30,12 @@ struct PageFigures {
     int shift;  // rows down (negative: up)
   };
   std::vector<Moved> moved;  // every standing item as it was set down
+  struct Loose {
+    int item;  // index into the items of the one drawn there, -1: none
+    int x, y;
+  };
+  std::vector<Loose> loose;  // stroke ends that stop inside an item's area
+  std::vector<int> shifts;   // per item, rows it was moved down by `on` or `with`
 };
 
 // Renders the items back to front into a finished page: diagonal-only gaps closed, areas too

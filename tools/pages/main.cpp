@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdio>
 #include <future>
+#include <map>
 #include <set>
 
 #include "PageComposer.h"
@@ -57,6 +58,29 @@ Result renderPage(const QString& sources, const QString& openmoji, int n) {
                    .arg(o.y)
                    .arg(item.isGlyph ? "mark the glyph smallblack" : "draw it black");
   }
+  // A glyph's loose ends are named by the stroke that draws them, for `drop=`.
+  std::map<int, std::vector<std::pair<int, int>>> ends;
+  for (const auto& e : r.figures.loose)
+    if (e.item >= 0 && items[e.item].isGlyph)
+      ends[e.item].push_back({e.x, e.y - r.figures.shifts[e.item]});
+  std::map<int, std::vector<int>> strokes;
+  for (auto& [k, points] : ends) strokes[k] = lineShapesAt(openmoji, items[k].glyph, points);
+  std::map<int, size_t> seen;
+  for (const auto& e : r.figures.loose) {
+    const Item* item = e.item >= 0 ? &items[e.item] : nullptr;
+    QString which = !item ? QString("the page") : item->shape.kind;
+    if (item && item->isGlyph) {
+      const int stroke = strokes[e.item][seen[e.item]++];
+      which = "glyph " + item->glyph.hex +
+              (stroke >= 0 ? QString(" (its stroke %1, drop=%1 leaves it out)").arg(stroke) : "");
+    }
+    r.notes << QString("%1:%2: %3 has a loose line end at %4,%5")
+                   .arg(path)
+                   .arg(item ? item->line : 0)
+                   .arg(which)
+                   .arg(e.x)
+                   .arg(e.y);
+  }
   for (const auto& m : r.figures.moved) {
     const Item& item = items[m.item];
     r.notes << QString("%1:%2: %3 set down by %4 px")
@@ -94,7 +118,7 @@ QString gapList(const std::vector<int>& gaps) {
 QString figureLine(int n, const PageFigures& f) {
   return QString(
              "%1  regions %2  smallest %3  leak %4  black %5%  blackened %6  unclosed %7  "
-             "joined %8  no10px %9")
+             "joined %8  no10px %9  loose %10")
              .arg(n, 3)
              .arg(f.regions, 3)
              .arg(f.smallestRegion, 5)
@@ -103,7 +127,8 @@ QString figureLine(int n, const PageFigures& f) {
              .arg(f.blackened, 3)
              .arg(f.unresolved)
              .arg(f.joined, 3)
-             .arg(f.noDisk) +
+             .arg(f.noDisk)
+             .arg(f.loose.size()) +
          "  gaps " + gapList(f.gaps);
 }
 
