@@ -1,6 +1,7 @@
 #include "PageComposer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "AreaJoin.h"
@@ -13,7 +14,8 @@ namespace pagetool {
 
 namespace {
 
-constexpr int kMeasure = -2;  // a standing item's gap is measured on the finished page
+constexpr int kMeasure = -2;   // a standing item's gap is measured on the finished page
+constexpr int kNarrow2 = 100;  // an area with no pixel 10 px from its outline is narrow
 
 // Two white pixels that touch only at a corner would let an 8-way fill through a black
 // diagonal; blacken one of them. Returns whether anything changed.
@@ -160,6 +162,16 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
     for (auto [s, count] : shown[c]) total += count, most = std::max(most, count);
     figures.largestLeak = std::max(figures.largestLeak, total - most);
   }
+  // Areas a young child's click finds narrow: no 20 px disk fits (at their widest point).
+  const Grid<int32_t> inside = depthInside(page);
+  std::vector<int> widest(n, 0), at(n, 0);
+  for (size_t i = 0; i < comp.px.size(); ++i)
+    if (comp.px[i] >= 0 && inside.px[i] > widest[comp.px[i]])
+      widest[comp.px[i]] = inside.px[i], at[comp.px[i]] = int(i);
+  for (int c = 0; c < n; ++c)
+    if (widest[c] < kNarrow2)
+      figures.narrow.push_back(
+          {at[c] % page.w, at[c] / page.w, int(2 * std::sqrt(double(widest[c])))});
   figures.blackShare = double(black) / double(page.px.size());
   return true;
 }

@@ -36,6 +36,11 @@ struct PageFigures {
   };
   std::vector<Loose> loose;  // stroke ends that stop inside an item's area
   std::vector<int> shifts;   // per item, rows it was moved down by `on` or `with`
+  struct Narrow {
+    int x, y;   // its widest point
+    int width;  // px across there
+  };
+  std::vector<Narrow> narrow;  // areas that cannot hold a 20 px disk
 };
 
 // Renders the items back to front into a finished page: diagonal-only gaps closed, areas too

@@ -81,6 +81,12 @@ Result renderPage(const QString& sources, const QString& openmoji, int n) {
                    .arg(e.x)
                    .arg(e.y);
   }
+  for (const auto& a : r.figures.narrow)
+    r.notes << QString("%1: the area around %2,%3 is %4 px wide at most (under 20 px)")
+                   .arg(path)
+                   .arg(a.x)
+                   .arg(a.y)
+                   .arg(a.width);
   for (const auto& m : r.figures.moved) {
     const Item& item = items[m.item];
     r.notes << QString("%1:%2: %3 set down by %4 px")
@@ -118,7 +124,7 @@ QString gapList(const std::vector<int>& gaps) {
 QString figureLine(int n, const PageFigures& f) {
   return QString(
              "%1  regions %2  smallest %3  leak %4  black %5%  blackened %6  unclosed %7  "
-             "joined %8  no10px %9  loose %10")
+             "joined %8  no10px %9  loose %10  no20px %11")
              .arg(n, 3)
              .arg(f.regions, 3)
              .arg(f.smallestRegion, 5)
@@ -128,7 +134,8 @@ QString figureLine(int n, const PageFigures& f) {
              .arg(f.unresolved)
              .arg(f.joined, 3)
              .arg(f.noDisk)
-             .arg(f.loose.size()) +
+             .arg(f.loose.size())
+             .arg(f.narrow.size()) +
          "  gaps " + gapList(f.gaps);
 }
 
