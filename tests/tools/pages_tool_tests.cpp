@@ -296,6 +296,32 @@ TEST(FindLooseEnds, AStrokeAcrossTheAreaAndADotHaveNone) {
   EXPECT_TRUE(looseEnds(boxWith(200, true)).empty());
 }
 
+struct CloseCase {
+  int strokeEnd;  // where the stroke from the box's left side stops
+  int reach;
+  bool closes;
+};
+
+class CloseEnd : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseEnd, DrawsTheStrokeOnToTheNextLineWithinReach) {
+  const CloseCase c = GetParam();
+  Page p = boxWith(c.strokeEnd, false);
+  const std::vector<LooseEnd> ends = looseEnds(p);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(closeEnd(p, ends[0], c.reach), c.closes);
+  EXPECT_EQ(looseEnds(p).empty(), c.closes);
+  EXPECT_EQ(areas(p).count, c.closes ? 3 : 2);
+  if (c.closes) {
+    for (int x = 106; x < 200; ++x) EXPECT_TRUE(p.at(x, 153)) << x;  // the stroke, whole
+    EXPECT_FALSE(p.at(150, 149));                                    // and no bolder than it was
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CloseEnd,
+                         ::testing::Values(CloseCase{180, 30, true}, CloseCase{160, 30, false},
+                                           CloseCase{160, 45, true}));
+
 std::vector<Item> readSource(const QString& text) {
   QTemporaryDir dir;
   const QString path = dir.filePath("001.txt");

@@ -1,5 +1,6 @@
 #include "LooseEnds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pagetool {
@@ -46,8 +47,9 @@ Mask middleLines(const Page& page) {
 
 // Whether the middle line from the end at (x, y) runs on for `length` px: a dot's short middle
 // line does not.
-bool runsOn(const Mask& middle, int x, int y, int length) {
+bool runsOn(const Mask& middle, int x, int y, int length, int* backX, int* backY) {
   int px = -1, py = -1;
+  *backX = x, *backY = y;
   for (int step = 0; step < length; ++step) {
     int nx = -1, ny = -1, count = 0;
     for (int dy = -1; dy <= 1; ++dy)
@@ -61,6 +63,7 @@ bool runsOn(const Mask& middle, int x, int y, int length) {
     if (count == 0) return false;  // the other end
     if (count > 1) return true;    // a fork: the line goes on
     px = x, py = y, x = nx, y = ny;
+    *backX = x, *backY = y;
   }
   return true;
 }
@@ -76,7 +79,8 @@ std::vector<LooseEnd> findLooseEnds(const Page& page, const Labels& areas) {
       int neighbours = 0;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) neighbours += (dx || dy) && middle.at(x + dx, y + dy);
-      if (neighbours != 1 || !runsOn(middle, x, y, kShortest)) continue;
+      int backX = x, backY = y;
+      if (neighbours != 1 || !runsOn(middle, x, y, kShortest, &backX, &backY)) continue;
       int white = 0, area = -1;
       bool one = true;
       for (int k = 0; k < kSamples; ++k) {
@@ -89,9 +93,40 @@ std::vector<LooseEnd> findLooseEnds(const Page& page, const Labels& areas) {
         if (area >= 0 && c != area) one = false;
         area = c;
       }
-      if (one && white >= kWrapped * kSamples) ends.push_back({x, y, area});
+      if (one && white >= kWrapped * kSamples) ends.push_back({x, y, area, x - backX, y - backY});
     }
   return ends;
+}
+
+bool closeEnd(Page& page, const LooseEnd& end, int reach) {
+  const double len = std::hypot(double(end.dirX), double(end.dirY));
+  if (len == 0) return false;
+  const double ux = end.dirX / len, uy = end.dirY / len;
+  // The stroke's half width where it ends: the round cap reaches that far past its middle.
+  Mask white(page.w, page.h);
+  for (size_t i = 0; i < page.px.size(); ++i) white.px[i] = !page.px[i];
+  const double half = std::max(2.5, std::sqrt(double(squaredDistance(white).at(end.x, end.y))));
+  bool left = false;
+  for (int t = 1; t <= reach; ++t) {
+    const int x = end.x + int(std::lround(t * ux)), y = end.y + int(std::lround(t * uy));
+    if (!page.inside(x, y)) return false;
+    if (!page.at(x, y)) {
+      left = true;
+      continue;
+    }
+    if (!left) continue;  // still on the stroke's own cap
+    // Met a line: draw the stroke on to it, as wide as it is.
+    const int r = int(std::ceil(half)) + 1;
+    for (int py = std::min(end.y, y) - r; py <= std::max(end.y, y) + r; ++py)
+      for (int px = std::min(end.x, x) - r; px <= std::max(end.x, x) + r; ++px) {
+        if (!page.inside(px, py)) continue;
+        const double along = std::clamp((px - end.x) * ux + (py - end.y) * uy, 0.0, double(t));
+        const double dx = px - (end.x + along * ux), dy = py - (end.y + along * uy);
+        if (dx * dx + dy * dy <= half * half) page.at(px, py) = 1;
+      }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace pagetool

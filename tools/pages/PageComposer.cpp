@@ -111,6 +111,18 @@ bool composePage(const QString& openmojiDir, const std::vector<Item>& items, Pag
     }
   }
 
+  // Strokes of items marked `close` that stop inside an area are drawn on to the next line.
+  if (std::any_of(items.begin(), items.end(), [](const Item& i) { return i.closeReach > 0; })) {
+    int n = 0;
+    const Labels areas = label(page, 0, false, &n);
+    for (const LooseEnd& e : findLooseEnds(page, areas)) {
+      const int item = drawn.at(e.x, e.y);
+      if (item > 0 && items[item - 1].closeReach > 0 &&
+          closeEnd(page, e, items[item - 1].closeReach))
+        ++figures.closed;
+    }
+  }
+
   for (int pass = 0; pass < 10; ++pass) {
     const bool changed = closeDiagonals(page);
     const int pinholes = fillPinholes(page);

@@ -17,6 +17,7 @@ struct PageFigures {
   double blackShare = 0;   // of the whole page
   int blackened = 0;       // specks inside a line and small areas of `smallblack` glyphs filled
   int joined = 0;          // small or thin areas joined to a neighbour
+  int closed = 0;          // loose strokes of `close` items drawn on to the next line
   int noDisk = 0;          // white areas that cannot hold a 10 px disk
   std::vector<int> gaps;   // per standing item, pixels between it and its support (-1: none)
   // Areas of an item joined to another item or the open page: its outline there is gone.

@@ -82,6 +82,12 @@ bool readPageSource(const QString& path, std::vector<Item>& items, QString& erro
       }
       opts.erase(on);
     }
+    if (auto close = opts.find("close"); close != opts.end()) {
+      bool ok = true;
+      item.closeReach = close->second.isEmpty() ? 30 : close->second.toInt(&ok);
+      if (!ok || item.closeReach <= 0) return fail("close takes a reach in px");
+      opts.erase(close);
+    }
     if (auto with = opts.find("with"); with != opts.end()) {
       if (!with->second.isEmpty() && with->second != "prev") return fail("with takes no value");
       item.follows = true;

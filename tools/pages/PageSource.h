@@ -45,6 +45,9 @@ struct Item {
   int standX = 0;
   // `with`: moved as far as the last standing item before it was (eyes drawn on a glyph).
   bool follows = false;
+  // `close` or `close=PX`: its strokes that end loose inside an area are drawn on to the first
+  // line within that reach (30 px) straight ahead.
+  int closeReach = 0;
 };
 
 // One page's source: items back to front. Lines:
