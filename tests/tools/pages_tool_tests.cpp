@@ -83,7 +83,8 @@ TEST(JoinSmallAreas, RemovesTheWholeLineToTheNeighbourAndNoOther) {
   Grid<int32_t> source(p.w, p.h);
   const int rightBefore = areas(p).size(150, 50);
   JoinReport report;
-  joinSmallAreas(p, Mask(p.w, p.h), source, {}, report);
+  Mask none(p.w, p.h);
+  joinSmallAreas(p, none, source, {}, report);
   EXPECT_EQ(report.joined, 1);
   EXPECT_EQ(report.stuck, 0);
   const Areas a = areas(p);
@@ -102,7 +103,8 @@ TEST(JoinSmallAreas, KeepsEveryOtherAreaClosed) {
   Grid<int32_t> source(p.w, p.h);
   const int topBefore = areas(p).size(100, 50);
   JoinReport report;
-  joinSmallAreas(p, Mask(p.w, p.h), source, {}, report);
+  Mask none(p.w, p.h);
+  joinSmallAreas(p, none, source, {}, report);
   const Areas a = areas(p);
   EXPECT_EQ(a.count, 3);
   EXPECT_EQ(a.size(100, 50), topBefore);
@@ -129,7 +131,8 @@ TEST(JoinSmallAreas, PrefersAnAreaOfTheSameItem) {
   Grid<int32_t> source(p.w, p.h);
   fill(source, 106, 0, 200, 200, 7);  // the sliver and the right area are one item
   JoinReport report;
-  joinSmallAreas(p, Mask(p.w, p.h), source, {}, report);
+  Mask none(p.w, p.h);
+  joinSmallAreas(p, none, source, {}, report);
   const Areas a = areas(p);
   EXPECT_EQ(a.at(108, 50), a.at(150, 50));
   EXPECT_NE(a.at(108, 50), a.at(50, 50));
@@ -140,7 +143,8 @@ TEST(JoinSmallAreas, ReportsAnItemOpenedToTheOutside) {
   Grid<int32_t> source(p.w, p.h);
   fill(source, 106, 0, 110, 200, 3);  // the sliver alone is item 3
   JoinReport report;
-  joinSmallAreas(p, Mask(p.w, p.h), source, {}, report);
+  Mask none(p.w, p.h);
+  joinSmallAreas(p, none, source, {}, report);
   ASSERT_EQ(report.opened.size(), 1u);
   EXPECT_EQ(report.opened[0].item, 3);
   EXPECT_EQ(report.opened[0].size, 4 * 200);
@@ -153,10 +157,12 @@ TEST(JoinSmallAreas, FillsTheSmallAreasOfAnItemThatKeepsThemBlack) {
   std::vector<char> keepBlack(4, 0);
   keepBlack[3] = 1;
   JoinReport report;
-  joinSmallAreas(p, Mask(p.w, p.h), source, keepBlack, report);
+  Mask solid(p.w, p.h);
+  joinSmallAreas(p, solid, source, keepBlack, report);
   EXPECT_EQ(report.joined, 0);
   EXPECT_EQ(report.darkened, 1);
   EXPECT_TRUE(p.at(108, 50));
+  EXPECT_TRUE(solid.at(108, 50));  // black on purpose now
   EXPECT_EQ(areas(p).count, 2);
 }
 
@@ -169,7 +175,8 @@ TEST(JoinSmallAreas, ATinyRingVanishesWithoutCrumbs) {
     }
   Grid<int32_t> source(p.w, p.h);
   JoinReport report;
-  joinSmallAreas(p, Mask(p.w, p.h), source, {}, report);
+  Mask none(p.w, p.h);
+  joinSmallAreas(p, none, source, {}, report);
   EXPECT_EQ(report.joined, 1);
   EXPECT_EQ(blackPixels(p), 0);
 }

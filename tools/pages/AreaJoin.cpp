@@ -191,7 +191,7 @@ int fillPinholes(Page& page) {
   return filled;
 }
 
-void joinSmallAreas(Page& page, const Mask& solid, Grid<int32_t>& source,
+void joinSmallAreas(Page& page, Mask& solid, Grid<int32_t>& source,
                     const std::vector<char>& keepBlack, JoinReport& report) {
   for (int pass = 0; pass < 200; ++pass) {
     int n = 0;
@@ -248,7 +248,8 @@ void joinSmallAreas(Page& page, const Mask& solid, Grid<int32_t>& source,
     bool darkened = false;
     for (int y = 0; y < page.h; ++y)
       for (int x = 0; x < page.w; ++x)
-        if (comp.at(x, y) >= 0 && darken[comp.at(x, y)]) page.at(x, y) = 1, darkened = true;
+        if (comp.at(x, y) >= 0 && darken[comp.at(x, y)])
+          page.at(x, y) = solid.at(x, y) = 1, darkened = true;
     report.joined += joined;
     report.stuck = failed;
     if (!joined && !darkened) break;

@@ -41,7 +41,7 @@ struct JoinReport {
 // that an item keeps its outline; the joined area takes that neighbour's `source`. The small areas
 // of an item marked in `keepBlack` (by `source`: note heads, whose small parts are black in life)
 // are filled instead. Adds what it did to `report`.
-void joinSmallAreas(Page& page, const Mask& solid, Grid<int32_t>& source,
+void joinSmallAreas(Page& page, Mask& solid, Grid<int32_t>& source,
                     const std::vector<char>& keepBlack, JoinReport& report);
 
 }  // namespace pagetool
