@@ -49,13 +49,14 @@ bool invisible(const QDomElement& e) {
 }
 
 // Colour layer: every shape gets its own explicit flat id colours.
-void flattenFills(QDomElement e, Style inherited, std::map<QString, int>& ids, bool oneArea) {
+void flattenFills(QDomElement e, Style inherited, std::map<QString, int>& ids, bool oneArea,
+                  const QStringList& keep) {
   if (e.hasAttribute("fill")) inherited.fill = normalColour(e.attribute("fill"));
   if (e.hasAttribute("stroke")) inherited.stroke = normalColour(e.attribute("stroke"));
   const auto idFor = [&](const QString& c) {
     if (c == "none") return QString("none");
-    auto [it, added] =
-        ids.try_emplace(oneArea ? QString("all") : c, int(ids.size()) % kIdCount + 1);
+    auto [it, added] = ids.try_emplace(oneArea && !keep.contains(c) ? QString("all") : c,
+                                       int(ids.size()) % kIdCount + 1);
     return QColor(idColour(it->second)).name(QColor::HexRgb);
   };
   if (kShapes.contains(e.tagName())) {
@@ -71,20 +72,22 @@ void flattenFills(QDomElement e, Style inherited, std::map<QString, int>& ids, b
     if (invisible(c))
       gone.append(c);
     else
-      flattenFills(c, inherited, ids, oneArea);
+      flattenFills(c, inherited, ids, oneArea, keep);
   }
   for (auto& c : gone) e.removeChild(c);
 }
 
 // Line layer: black strokes of the page's line width, round ends.
-void blackenLines(QDomElement e, Style inherited, double unitsPerPixel, double lineWidth) {
+// With `solidOnly`, strokes are left out, so only the glyph's black fills (its pupils) remain.
+void blackenLines(QDomElement e, Style inherited, double unitsPerPixel, double lineWidth,
+                  bool solidOnly = false) {
   if (e.hasAttribute("fill")) inherited.fill = normalColour(e.attribute("fill"));
   if (e.hasAttribute("stroke")) inherited.stroke = normalColour(e.attribute("stroke"));
   if (e.hasAttribute("stroke-width"))
     inherited.strokeWidth = e.attribute("stroke-width").toDouble();
   if (kShapes.contains(e.tagName())) {
     e.setAttribute("fill", inherited.fill == "none" ? "none" : "#000000");
-    if (inherited.stroke == "none") {
+    if (inherited.stroke == "none" || solidOnly) {
       e.setAttribute("stroke", "none");
     } else {
       // The glyphs' standard stroke is 2 units; finer and bolder strokes keep their proportion
@@ -106,7 +109,7 @@ void blackenLines(QDomElement e, Style inherited, double unitsPerPixel, double l
     if (invisible(c))
       gone.append(c);
     else
-      blackenLines(c, inherited, unitsPerPixel, lineWidth);
+      blackenLines(c, inherited, unitsPerPixel, lineWidth, solidOnly);
   }
   for (auto& c : gone) e.removeChild(c);
 }
@@ -205,14 +208,17 @@ bool renderGlyph(const QString& openmojiDir, const GlyphPlacement& g, Layer& out
 
   std::map<QString, int> ids;
   keepGroups(fills, false);
-  flattenFills(fills.documentElement(), Style{}, ids, g.oneArea);
+  flattenFills(fills.documentElement(), Style{}, ids, g.oneArea, g.keepColours);
   keepGroups(lines, true);
   int next = 0;
   dropShapes(lines.documentElement(), g.dropLines, next);
+  QDomDocument solids = lines.cloneNode(true).toDocument();
   blackenLines(lines.documentElement(), Style{}, 72.0 / g.size, g.lineWidth);
+  blackenLines(solids.documentElement(), Style{}, 72.0 / g.size, g.lineWidth, true);
 
   const QImage fillImg = renderAt(fills.toByteArray(), g);
   const QImage lineImg = g.fillsOnly ? QImage() : renderAt(lines.toByteArray(), g);
+  const QImage solidImg = g.fillsOnly ? QImage() : renderAt(solids.toByteArray(), g);
   if (fillImg.isNull()) {
     error = "glyph " + g.hex + " does not render";
     return false;
@@ -234,6 +240,8 @@ bool renderGlyph(const QString& openmojiDir, const GlyphPlacement& g, Layer& out
         id.at(x, y) = uint16_t(it->second);
       }
       if (lr && qAlpha(lr[x]) >= 128) strokes.at(x, y) = 1;
+      if (lr && qAlpha(reinterpret_cast<const QRgb*>(solidImg.constScanLine(y))[x]) >= 128)
+        out.solid.at(x, y) = 1;
     }
   }
 
@@ -312,12 +320,63 @@ bool renderGlyph(const QString& openmojiDir, const GlyphPlacement& g, Layer& out
   }
   out.unresolvedLeaks = unresolved;
 
+  // Colour that spills a little past the outline would hide what lies behind the glyph up to a
+  // few pixels from its line, so that a string or the ground stops short of it: leave it out.
+  int n = 0;
+  const Labels open = label(black, 0, false, &n);
+  std::vector<char> outside(n, 0);
+  for (int x = 0; x < W; ++x) {
+    if (open.at(x, 0) >= 0) outside[open.at(x, 0)] = 1;
+    if (open.at(x, H - 1) >= 0) outside[open.at(x, H - 1)] = 1;
+  }
+  for (int y = 0; y < H; ++y) {
+    if (open.at(0, y) >= 0) outside[open.at(0, y)] = 1;
+    if (open.at(W - 1, y) >= 0) outside[open.at(W - 1, y)] = 1;
+  }
+  Mask bare(W, H);
+  for (size_t i = 0; i < id.px.size(); ++i) bare.px[i] = id.px[i] == 0;
+  const Grid<int32_t> toBare = squaredDistance(bare);
   out.black = black;
   for (size_t i = 0; i < id.px.size(); ++i) {
-    out.area.px[i] = id.px[i];
-    out.cover.px[i] = (id.px[i] || black.px[i]) ? 1 : 0;
+    const bool spill =
+        id.px[i] && !black.px[i] && open.px[i] >= 0 && outside[open.px[i]] && toBare.px[i] <= near2;
+    out.area.px[i] = spill ? 0 : id.px[i];
+    out.cover.px[i] = (out.area.px[i] || black.px[i]) ? 1 : 0;
   }
   return true;
+}
+
+std::vector<int> lineShapesAt(const QString& openmojiDir, const GlyphPlacement& g,
+                              const std::vector<std::pair<int, int>>& points) {
+  std::vector<int> found(points.size(), -1);
+  QFile f(openmojiDir + "/color/svg/" + g.hex + ".svg");
+  QDomDocument lines;
+  if (!f.open(QIODevice::ReadOnly) || !lines.setContent(f.readAll())) return found;
+  keepGroups(lines, true);
+  int count = 0;
+  dropShapes(lines.cloneNode(true).toDocument().documentElement(), {}, count);
+  for (int k = 0; k < count; ++k) {
+    if (std::find(g.dropLines.begin(), g.dropLines.end(), k) != g.dropLines.end()) continue;
+    std::vector<int> others;
+    for (int j = 0; j < count; ++j)
+      if (j != k) others.push_back(j);
+    QDomDocument one = lines.cloneNode(true).toDocument();
+    int next = 0;
+    dropShapes(one.documentElement(), others, next);
+    blackenLines(one.documentElement(), Style{}, 72.0 / g.size, g.lineWidth);
+    const QImage img = renderAt(one.toByteArray(), g);
+    if (img.isNull()) continue;
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (found[i] >= 0) continue;
+      // Near the point: the end of a stroke sits in the middle of its round cap.
+      for (int dy = -2; dy <= 2 && found[i] < 0; ++dy)
+        for (int dx = -2; dx <= 2 && found[i] < 0; ++dx) {
+          const int x = points[i].first + dx, y = points[i].second + dy;
+          if (img.valid(x, y) && qAlpha(img.pixel(x, y)) >= 128) found[i] = k;
+        }
+    }
+  }
+  return found;
 }
 
 }  // namespace pagetool

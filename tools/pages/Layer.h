@@ -11,6 +11,8 @@ struct Layer {
   Mask black{kPageWidth, kPageHeight};
   Mask cover{kPageWidth, kPageHeight};
   Grid<uint16_t> area{kPageWidth, kPageHeight};
+  // Black drawn solid on purpose (a pupil, a nostril): joining small areas never removes it.
+  Mask solid{kPageWidth, kPageHeight};
   int unresolvedLeaks = 0;  // areas the glyph recipe could not close
 };
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace pagetool {
@@ -28,6 +29,32 @@ QPolygonF points(const std::vector<double>& n, size_t from = 0) {
   QPolygonF poly;
   for (size_t i = from; i + 1 < n.size(); i += 2) poly << QPointF(n[i], n[i + 1]);
   return poly;
+}
+
+// One eye turned by `rot`: a white with its outline and a solid pupil, or (`dot`) the pupil alone.
+void drawEye(QPainter& p, const Shape& s, double cx, double cy, bool pupilOnly) {
+  const double rx = s.n.back(), ry = s.eyeHeight > 0 ? s.eyeHeight : rx;
+  p.save();
+  p.translate(cx, cy);
+  p.rotate(s.rotate);
+  if (!s.dot && !pupilOnly) {
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(0, 0), rx, ry);
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  if (s.dot) {
+    p.drawEllipse(QPointF(s.lookX, s.lookY), rx, ry);
+  } else {
+    const double r = s.pupil > 0 ? s.pupil : std::max(3.0, 0.4 * std::min(rx, ry));
+    p.drawEllipse(QPointF(s.lookX, s.lookY), r, r);
+  }
+  p.restore();
+}
+
+void drawEyes(QPainter& p, const Shape& s, bool pupilOnly) {
+  drawEye(p, s, s.n[0], s.n[1], pupilOnly);
+  if (s.kind == "eyes") drawEye(p, s, s.n[2], s.n[3], pupilOnly);
 }
 
 }  // namespace
@@ -110,6 +137,8 @@ void renderShape(const Shape& s, Layer& out) {
     band.setCapStyle(Qt::RoundCap);
     band.setJoinStyle(Qt::RoundJoin);
     p.drawPath(band.createStroke(curve).simplified());
+  } else if (s.kind == "eye" || s.kind == "eyes") {
+    drawEyes(p, s, false);
   } else if (s.kind == "zigzag") {
     // x1 y1 x2 y2 turns amplitude: a spring between two points.
     const QPointF a(n[0], n[1]), b(n[2], n[3]);
@@ -126,6 +155,16 @@ void renderShape(const Shape& s, Layer& out) {
   }
   p.end();
 
+  // Pupils are black on purpose: joining small areas leaves them.
+  QImage pupils;
+  if (s.kind == "eye" || s.kind == "eyes") {
+    pupils = QImage(kPageWidth, kPageHeight, QImage::Format_ARGB32);
+    pupils.fill(Qt::transparent);
+    QPainter q(&pupils);
+    q.setRenderHint(QPainter::Antialiasing, false);
+    drawEyes(q, s, true);
+  }
+
   for (int y = 0; y < kPageHeight; ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
     for (int x = 0; x < kPageWidth; ++x) {
@@ -133,6 +172,8 @@ void renderShape(const Shape& s, Layer& out) {
       out.cover.at(x, y) = 1;
       out.area.at(x, y) = 1;
       if (qRed(row[x]) < 128) out.black.at(x, y) = 1;
+      if (s.black && s.fill && qRed(row[x]) < 128) out.solid.at(x, y) = 1;
+      if (!pupils.isNull() && qAlpha(pupils.pixel(x, y)) >= 128) out.solid.at(x, y) = 1;
     }
   }
 }

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdio>
 #include <future>
+#include <map>
 #include <set>
 
 #include "PageComposer.h"
@@ -35,6 +36,7 @@ struct Result {
   Page page;
   PageFigures figures;
   std::array<Probe, 6> probes;
+  QStringList notes;  // for the page's artist
 };
 
 Result renderPage(const QString& sources, const QString& openmoji, int n) {
@@ -43,6 +45,56 @@ Result renderPage(const QString& sources, const QString& openmoji, int n) {
   const QString path = QString("%1/%2.txt").arg(sources).arg(n, 3, 10, QChar('0'));
   if (!readPageSource(path, items, r.error)) return r;
   if (!composePage(openmoji, items, r.page, r.figures, r.error)) return r;
+  for (const auto& o : r.figures.opened) {
+    const Item& item = items[o.item];
+    r.notes << QString(
+                   "%1:%2: %3 lost an area of %4 px at %5,%6 to its neighbour outside it; "
+                   "draw it larger, or %7 if that part is black in life")
+                   .arg(path)
+                   .arg(item.line)
+                   .arg(item.isGlyph ? "glyph " + item.glyph.hex : item.shape.kind)
+                   .arg(o.size)
+                   .arg(o.x)
+                   .arg(o.y)
+                   .arg(item.isGlyph ? "mark the glyph smallblack" : "draw it black");
+  }
+  // A glyph's loose ends are named by the stroke that draws them, for `drop=`.
+  std::map<int, std::vector<std::pair<int, int>>> ends;
+  for (const auto& e : r.figures.loose)
+    if (e.item >= 0 && items[e.item].isGlyph)
+      ends[e.item].push_back({e.x, e.y - r.figures.shifts[e.item]});
+  std::map<int, std::vector<int>> strokes;
+  for (auto& [k, points] : ends) strokes[k] = lineShapesAt(openmoji, items[k].glyph, points);
+  std::map<int, size_t> seen;
+  for (const auto& e : r.figures.loose) {
+    const Item* item = e.item >= 0 ? &items[e.item] : nullptr;
+    QString which = !item ? QString("the page") : item->shape.kind;
+    if (item && item->isGlyph) {
+      const int stroke = strokes[e.item][seen[e.item]++];
+      which = "glyph " + item->glyph.hex +
+              (stroke >= 0 ? QString(" (its stroke %1, drop=%1 leaves it out)").arg(stroke) : "");
+    }
+    r.notes << QString("%1:%2: %3 has a loose line end at %4,%5")
+                   .arg(path)
+                   .arg(item ? item->line : 0)
+                   .arg(which)
+                   .arg(e.x)
+                   .arg(e.y);
+  }
+  for (const auto& a : r.figures.narrow)
+    r.notes << QString("%1: the area around %2,%3 is %4 px wide at most (under 20 px)")
+                   .arg(path)
+                   .arg(a.x)
+                   .arg(a.y)
+                   .arg(a.width);
+  for (const auto& m : r.figures.moved) {
+    const Item& item = items[m.item];
+    r.notes << QString("%1:%2: %3 set down by %4 px")
+                   .arg(path)
+                   .arg(item.line)
+                   .arg(item.isGlyph ? "glyph " + item.glyph.hex : item.shape.kind)
+                   .arg(m.shift > 0 ? QString("+%1").arg(m.shift) : QString::number(m.shift));
+  }
   QString why;
   if (!chooseProbes(r.page, r.probes, why)) {
     r.error = QString("page %1: %2").arg(n).arg(why);
@@ -61,15 +113,30 @@ QImage toImage(const Page& page) {
   return img;
 }
 
+// Gaps of the standing items to their supports, "none" for an item with nothing beneath.
+QString gapList(const std::vector<int>& gaps) {
+  if (gaps.empty()) return "-";
+  QStringList out;
+  for (int g : gaps) out << (g < 0 ? QString("none") : QString::number(g));
+  return out.join(',');
+}
+
 QString figureLine(int n, const PageFigures& f) {
-  return QString("%1  regions %2  smallest %3  leak %4  black %5%  blackened %6  unclosed %7")
-      .arg(n, 3)
-      .arg(f.regions, 3)
-      .arg(f.smallestRegion, 5)
-      .arg(f.largestLeak, 4)
-      .arg(f.blackShare * 100, 4, 'f', 1)
-      .arg(f.blackened, 3)
-      .arg(f.unresolved);
+  return QString(
+             "%1  regions %2  smallest %3  leak %4  black %5%  blackened %6  unclosed %7  "
+             "joined %8  no10px %9  loose %10  no20px %11")
+             .arg(n, 3)
+             .arg(f.regions, 3)
+             .arg(f.smallestRegion, 5)
+             .arg(f.largestLeak, 4)
+             .arg(f.blackShare * 100, 4, 'f', 1)
+             .arg(f.blackened, 3)
+             .arg(f.unresolved)
+             .arg(f.joined, 3)
+             .arg(f.noDisk)
+             .arg(f.loose.size())
+             .arg(f.narrow.size()) +
+         "  gaps " + gapList(f.gaps);
 }
 
 bool writeTable(const QString& path, const std::vector<Result>& pages) {
@@ -164,6 +231,7 @@ int main(int argc, char** argv) {
       if (r.page.px.empty()) continue;
     }
     std::printf("%s\n", qPrintable(figureLine(numbers[i], r.figures)));
+    for (const QString& note : r.notes) std::printf("  note: %s\n", qPrintable(note));
   }
 
   if (!only.empty()) {
@@ -196,6 +264,7 @@ int main(int argc, char** argv) {
   if (figures.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     QTextStream out(&figures);
     int worstLeak = 0, fewest = INT32_MAX, smallest = INT32_MAX, unclosed = 0;
+    int noDisk = 0, standing = 0, widestGap = 0, unsupported = 0;
     double lightest = 1, darkest = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
       const PageFigures& f = pages[i].figures;
@@ -206,16 +275,23 @@ int main(int argc, char** argv) {
       unclosed += f.unresolved;
       lightest = std::min(lightest, f.blackShare);
       darkest = std::max(darkest, f.blackShare);
+      noDisk += f.noDisk;
+      standing += int(f.gaps.size());
+      for (int g : f.gaps) g < 0 ? ++unsupported : widestGap = std::max(widestGap, g);
     }
     out << QString(
                "all  fewest regions %1  smallest region %2  largest leak %3  unclosed %4  "
-               "black %5% to %6%\n")
+               "black %5% to %6%  no10px %7  standing %8  widest gap %9  unsupported %10\n")
                .arg(fewest)
                .arg(smallest)
                .arg(worstLeak)
                .arg(unclosed)
                .arg(lightest * 100, 0, 'f', 1)
-               .arg(darkest * 100, 0, 'f', 1);
+               .arg(darkest * 100, 0, 'f', 1)
+               .arg(noDisk)
+               .arg(standing)
+               .arg(widestGap)
+               .arg(unsupported);
   }
   QDir().mkpath(root + "/docs");
   if (!contactSheet(pages).save(root + "/docs/pages.png")) {
