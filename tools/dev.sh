@@ -52,7 +52,8 @@ case "$verb" in
     exec build/Tintamar.app/Contents/Linux/tintamar
     ;;
   test)
-    configure build
+    # With the resource tools, so the page tool's own tests run too (they need no art).
+    configure build -DTINTAMAR_TOOLS=ON
     (cd build && ctest -j "$jobs" --output-on-failure)
     # The same suite under AddressSanitizer (with LeakSanitizer) and UBSan.
     configure build-asan -DTINTAMAR_SANITIZE=ON
