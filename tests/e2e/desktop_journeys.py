@@ -307,10 +307,16 @@ def journey_wayland(ctx):
     # every window, so screenshots show the windows alone.
     click = ctx.desk.click
 
+    # Weston's X11 backend may take a click before the pointer motion that came with it and
+    # deliver it where the pointer was (at first over the panel's terminal launcher): the
+    # pointer goes to the spot first, as a hand would, and clicks once Weston has seen it.
     def click_and_leave(x, y, button=1):
+        ctx.desk.move(x, y)
+        time.sleep(0.1 * e2e.SLOW)
         click(x, y, button)
         ctx.desk.move(*PARK)
     ctx.desk.click = click_and_leave
+    ctx.desk.move(*PARK)
     empty = w.empty
     p = ctx.start(wait_main=False, extra_env={**w.env(), **sanitizer_env()})
 
