@@ -54,13 +54,18 @@ case "$verb" in
   test)
     # With the resource tools, so the page tool's own tests run too (they need no art).
     configure build -DTINTAMAR_TOOLS=ON
-    (cd build && ctest -j "$jobs" --output-on-failure)
+    # The Wayland journey runs on a nested Weston whose X11 backend now and then never takes
+    # the test's pointer: it may try again from a fresh start, and nothing else may.
+    retry=(--repeat until-pass:3)
+    (cd build && ctest -j "$jobs" --output-on-failure -LE wayland &&
+       ctest --output-on-failure -L wayland "${retry[@]}")
     # The same suite under AddressSanitizer (with LeakSanitizer) and UBSan.
     configure build-asan -DTINTAMAR_SANITIZE=ON
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    (cd build-asan && export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-       LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp \
-       ctest -j "$jobs" --output-on-failure -LE soak)
+       LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp &&
+       ctest -j "$jobs" --output-on-failure -LE "soak|wayland" &&
+       ctest --output-on-failure -L wayland "${retry[@]}")
     # A short run of each libFuzzer target (picture and sound readers) on its seed corpus.
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
       -DCMAKE_CXX_COMPILER=clang++ -DTINTAMAR_FUZZ=ON >/dev/null

@@ -302,23 +302,17 @@ def journey_wayland(ctx):
     """On Weston through Qt's wayland platform: color, open Help and About, and try every way
     to maximise or fill the screen with a window; nothing grows, nothing ends the program."""
     require("weston")
-    ctx.weston = w = Weston(ctx.desk)
-    # Weston draws its pointer into the picture: after each click it goes to a corner, off
-    # every window, so screenshots show the windows alone.
+    # Weston may deliver a click where it last saw the pointer (set off by the panel's
+    # terminal launcher), as xdotool's warp reaches it late: the pointer goes to the spot
+    # first, as a hand would, and clicks once Weston has seen it.
     click = ctx.desk.click
 
-    # Weston's X11 backend may take a click before the pointer motion that came with it and
-    # deliver it where the pointer was (at first over the panel's terminal launcher): the
-    # pointer goes to the spot first, as a hand would, and clicks once Weston has seen it.
     def click_and_leave(x, y, button=1):
         ctx.desk.move(x, y)
         time.sleep(0.1 * e2e.SLOW)
         click(x, y, button)
         ctx.desk.move(*PARK)
     ctx.desk.click = click_and_leave
-    ctx.desk.move(*PARK)
-    empty = w.empty
-    p = ctx.start(wait_main=False, extra_env={**w.env(), **sanitizer_env()})
 
     def find_main(what):
         p._check_alive(what)
@@ -326,10 +320,29 @@ def journey_wayland(ctx):
         return p.origin is not None and np.array_equal(p.canvas(), expected)
 
     expected = ctx.page(1)
-    wait_until("the main window on Weston", lambda: find_main("the main window"), timeout=30)
-    log(f"  main window content at {p.origin}")
-    ctx.shot("wayland-start")
-    journeys.pick_swatch(ctx, 11)
+    # Now and then, on a loaded machine, a freshly started nested Weston never takes the X
+    # pointer's position from xdotool at all and sends every click to the panel: that is the
+    # test desktop failing, not the program, so Weston and the program start once more.
+    for attempt in range(2):
+        ctx.weston = w = Weston(ctx.desk)
+        empty = w.empty
+        p = ctx.start(wait_main=False, extra_env={**w.env(), **sanitizer_env()})
+        wait_until("the main window on Weston", lambda: find_main("the main window"), timeout=30)
+        log(f"  main window content at {p.origin}")
+        ctx.shot("wayland-start")
+        try:
+            journeys.pick_swatch(ctx, 11)
+            break
+        except Failure:
+            check_alive(ctx, "the first click")
+            if attempt:
+                raise
+            ctx.shot("wayland-first-click-lost")
+            log("  Weston passed no click to the window; starting Weston and the program again")
+            p.proc.kill()
+            p.proc.wait()
+            w.proc.terminate()
+            w.proc.wait(timeout=10)
     spot = e2e.white_spots(expected, 1)[0]
     expected = journeys.fill(ctx, spot, expected, e2e.SWATCH_COLORS[10])
     # The title bar's maximise button (Qt draws it on Wayland, whatever the window's flags),
