@@ -15,6 +15,7 @@
 
 #include "platform/PictReader.h"
 #include "tests/platform/PictBuilder.h"
+#include "tests/support/AllocWatch.h"
 
 namespace {
 
@@ -552,24 +553,6 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 // ---- Hostile pictures: what a picture may cost is tied to its frame ----
-
-namespace alloc_watch {
-// The largest single allocation made while `watching`, in bytes.
-std::atomic<bool> watching{false};
-std::atomic<size_t> largest{0};
-}  // namespace alloc_watch
-
-void* operator new(size_t size) {
-  if (alloc_watch::watching && size > alloc_watch::largest) alloc_watch::largest = size;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 

@@ -12,27 +12,10 @@
 #include "platform/Sound.h"
 #include "tests/platform/AudioMeasure.h"
 #include "tests/platform/WavBuilder.h"
+#include "tests/support/AllocWatch.h"
 
 using namespace platform;
 using namespace audiotest;
-
-namespace alloc_watch {
-// The largest single allocation made while `watching`, in bytes.
-std::atomic<bool> watching{false};
-std::atomic<size_t> largest{0};
-}  // namespace alloc_watch
-
-void* operator new(size_t size) {
-  if (alloc_watch::watching && size > alloc_watch::largest) alloc_watch::largest = size;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
